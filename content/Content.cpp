@@ -1,0 +1,16 @@
+#include "content/Content.h"
+
+#include "content/PlaceholderScene.h"
+#include "engine/core/App.h"
+
+namespace brisvane::content {
+
+void RegisterAll() { RegisterPlaceholderScene(); }
+
+const char* FirstScene() {
+    if (engine::SceneLoader::Has("CIScene")) return "CIScene";
+    if (engine::SceneLoader::Has("GameScene")) return "GameScene";
+    return "Placeholder";
+}
+
+}  // namespace brisvane::content

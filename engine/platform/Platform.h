@@ -1,0 +1,51 @@
+#pragma once
+// Device facts and the few system services the game calls: data folder, platform profile, language,
+// model and OS texts, application version, opening an address, quitting.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Which phone platform the game presents; the desktop build presents Android by default.
+enum class PlatformProfile { Android, IOS, Other };
+
+// Process-wide device facts, set once at start-up from the command line and environment.
+class Platform {
+public:
+    struct Settings {
+        std::string dataFolder;   // empty: $XDG_DATA_HOME/brisvane (or ~/.local/share/brisvane)
+        std::string language;     // empty: from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
+        PlatformProfile profile = PlatformProfile::Android;
+        bool headless = false;
+    };
+    // Applies settings; creates the data folder.
+    static void Configure(const Settings& settings);
+
+    // Folder for saves, preferences and snapshots; exists after Configure.
+    static const std::string& DataFolder();
+    static PlatformProfile Profile();
+    static void SetProfile(PlatformProfile profile);
+    // Profile by name ("android", "ios", "other"); false on an unknown name.
+    static bool ParseProfile(const std::string& name, PlatformProfile& out);
+    // Device language as a lower-case code with optional region ("en", "ko", "zh-hans", "zh-tw").
+    static const std::string& DeviceLanguage();
+    static void SetDeviceLanguage(const std::string& code);
+    static std::string DeviceModel();
+    static std::string OperatingSystem();
+    static std::string AppVersion();
+    static bool Headless();
+
+    // Opens an address in the desktop's handler (argument vector, no shell). Tests may replace the opener.
+    static void OpenURL(const std::string& url);
+    static void SetUrlOpener(std::function<void(const std::string&)> opener);
+    // Asks the main loop to end after this frame.
+    static void Quit();
+    static bool QuitRequested();
+    static void ClearQuit();
+    // Starts a program with arguments, without a shell; returns false when it could not start.
+    static bool Spawn(const std::vector<std::string>& argv);
+};
+
+}  // namespace engine

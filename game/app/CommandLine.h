@@ -1,0 +1,31 @@
+#pragma once
+// The program's command-line options.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+namespace brisvane {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    uint64_t frames = 0;  // 0: run until quit
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string lang;
+    engine::PlatformProfile platform = engine::PlatformProfile::Android;
+    std::string dumpScene;
+    std::string screenshot;
+    std::string scene;
+};
+
+// Parses argv (without the program name). On a bad argument returns nothing and sets error.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// The --help text.
+std::string CommandLineHelp();
+
+}  // namespace brisvane
