@@ -1,0 +1,43 @@
+#pragma once
+// What the UI hands the renderer each frame: textured, tinted quads in window pixels, back to front.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+
+// How an image is partly filled (fill amount < 1).
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct UiQuad {
+    Vec2 min{0};  // window pixels, origin bottom-left
+    Vec2 max{0};
+    Vec4 color{1};  // multiplies the texture
+    std::shared_ptr<Texture> texture;  // null: plain colour
+    Vec2 uvMin{0, 0};  // uv origin top-left of the texture
+    Vec2 uvMax{1, 1};
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    float cornerRadius = 0;  // pixels; rounded panels
+    float rotationDegrees = 0;  // about the quad's centre
+};
+
+// Filled by the UI module each frame before the renderer draws it.
+class UiDrawList {
+public:
+    static UiDrawList& Current();
+    void Clear() { _quads.clear(); }
+    void Add(const UiQuad& quad) { _quads.push_back(quad); }
+    const std::vector<UiQuad>& Quads() const { return _quads; }
+
+private:
+    std::vector<UiQuad> _quads;
+};
+
+}  // namespace engine
