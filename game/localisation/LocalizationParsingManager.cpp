@@ -1,0 +1,148 @@
+#include "game/localisation/LocalizationParsingManager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/Preferences.h"
+
+namespace brisvane {
+namespace {
+
+constexpr const char* kIndexKey = "LocalizationIndex";
+
+LocalizationTable& Table() {
+    static LocalizationTable table;
+    return table;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Reads and parses a language's table; nothing when the asset is missing or is not a table at all.
+std::optional<LocalizationParseResult> ReadTable(const std::string& path) {
+    auto text = engine::Assets::LoadText(path);
+    if (!text) {
+        engine::Log::Error("Language table \"" + path + "\" is missing");
+        return std::nullopt;
+    }
+    LocalizationParseResult result = LocalizationTable::Parse(*text);
+    if (!result.Ok() && result.table.Empty()) {
+        engine::Log::Error("Language table \"" + path + "\" is not a valid table: " + result.error);
+        return std::nullopt;
+    }
+    return result;
+}
+
+}  // namespace
+
+const LocalizationTable& LocalizationParsingManager::localXmlDic() { return Table(); }
+
+LocalizationParsingManager::LanguageType LocalizationParsingManager::LanguageFromDevice(std::string_view code) {
+    if (StartsWith(code, "ja")) return LanguageType::Japanese;
+    if (StartsWith(code, "ko")) return LanguageType::Korean;
+    if (StartsWith(code, "zh-")) {
+        for (std::string_view s : {"zh-hans", "zh-cn", "zh-sg", "zh-my"})
+            if (StartsWith(code, s)) return LanguageType::Chinese_Simplified;
+        for (std::string_view t : {"zh-hant", "zh-tw", "zh-hk", "zh-mo"})
+            if (StartsWith(code, t)) return LanguageType::Chinese_Traditional;
+    }
+    return LanguageType::English;  // generic Chinese and every other language
+}
+
+void LocalizationParsingManager::Awake() {
+    if (_instance && _instance != this) {
+        engine::Destroy(Owner());
+        return;
+    }
+    _instance = this;
+    if (!Owner()->Parent()) engine::DontDestroyOnLoad(Owner());
+    int index = engine::Preferences::Shared().GetInt(kIndexKey, -1);
+    if (index < -1 || index >= kLanguageCount) {
+        engine::Log::Warning("LocalizationIndex " + std::to_string(index) + " is not a language; using the device language");
+        index = -1;
+    }
+    _currentLanguage = index == -1 ? LanguageFromDevice(engine::Platform::DeviceLanguage())
+                                   : static_cast<LanguageType>(index);
+    ParsingXmlLocalizationFile();
+}
+
+void LocalizationParsingManager::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+bool LocalizationParsingManager::ParsingXmlLocalizationFile() {
+    std::string path = LocalizationTable::AssetPath(LanguageToLocalCode(_currentLanguage));
+    auto result = ReadTable(path);
+    if (!result) return false;  // at start the table stays empty
+    return ApplyTable(path, std::move(*result));
+}
+
+bool LocalizationParsingManager::ApplyTable(const std::string& path, LocalizationParseResult result) {
+    Table() = std::move(result.table);
+    if (!result.Ok()) {
+        engine::Log::Error("Language table \"" + path + "\": " + result.error);
+        return false;
+    }
+    _currentLightFont = GetLocalFont(_currentLanguage);
+    return true;
+}
+
+void LocalizationParsingManager::ChangeLanguage(LanguageType lang) {
+    // A table that cannot be read at all leaves the game on the one it has.
+    std::string path = LocalizationTable::AssetPath(LanguageToLocalCode(lang));
+    auto result = ReadTable(path);
+    if (!result) {
+        engine::Log::Error("Staying on the current language");
+        return;
+    }
+    _currentLanguage = lang;
+    engine::Preferences::Shared().SetInt(kIndexKey, static_cast<int>(lang));
+    engine::Preferences::Shared().Save();
+    if (!ApplyTable(path, std::move(*result))) return;
+    // Actions may add or remove actions; run the ones registered now.
+    std::vector<Action> actions = _onLanguageChange;
+    for (const Action& a : actions)
+        if (a && *a) (*a)();
+}
+
+const std::string* LocalizationParsingManager::LocalizationText(std::string_view key) const {
+    return Table().Find(key);
+}
+
+std::string LocalizationParsingManager::GetLocalFont(LanguageType lang) const {
+    switch (lang) {
+        case LanguageType::English: return "Font/Roboto-Black";
+        case LanguageType::Korean: return "Font/BMDOHYEON_ttf";
+        case LanguageType::Japanese: return "Font/NotoSansJP-Black";
+        case LanguageType::Chinese_Simplified:
+        case LanguageType::Chinese_Traditional: return "Arial.ttf";
+    }
+    return "Font/Roboto-Black";
+}
+
+const std::string& LocalizationParsingManager::LanguageToLocalCode(LanguageType language) const {
+    int i = static_cast<int>(language);
+    return localCode[static_cast<size_t>(i >= 0 && i < kLanguageCount ? i : 0)];
+}
+
+void LocalizationParsingManager::AddOnLocalization(const Action& action) {
+    if (action) _onLanguageChange.push_back(action);
+}
+
+void LocalizationParsingManager::DeleteOnLocalization(const Action& action) {
+    auto it = std::find(_onLanguageChange.begin(), _onLanguageChange.end(), action);
+    if (it != _onLanguageChange.end()) _onLanguageChange.erase(it);
+}
+
+void LocalizationParsingManager::ClearLocalization() { _onLanguageChange.clear(); }
+
+void LocalizationParsingManager::Describe(nlohmann::json& out) const {
+    out["currentLanguage"] = static_cast<int>(_currentLanguage);
+    out["entries"] = Table().Size();
+    out["font"] = _currentLightFont;
+}
+
+}  // namespace brisvane
