@@ -127,8 +127,8 @@ Mono Charge() {
     double rise = std::min(t, kChargeRiseSeconds) / kChargeRiseSeconds;
     double f = f0 * std::pow(4.0, rise);
     double tremRate = 7.0 + 9.0 * rise + (t > kChargeRiseSeconds ? 4.0 : 0.0);
-    double tremDepth = 0.18 + 0.17 * rise;
-    double level = 0.55 + 0.45 * rise;
+    double tremDepth = 0.3 + 0.3 * rise;
+    double level = 0.4 + 0.6 * rise;
     double p = ph.Tick(f);
     double am = 1.0 - tremDepth * (0.5 + 0.5 * Sine(trem.Tick(tremRate)));
     // A rounded, slightly hollow tone: fundamental, a little octave, a touch of the fifth above it.
@@ -353,8 +353,8 @@ Mono HeroDeath() {
       double pf = f * std::pow(2.0, (vib + bend) / 12.0);
       if (i % 32 == 0) wah.Set(500.0 + 1300.0 * std::min(1.0, t / 0.08) * std::exp(-t / 0.35), 1.2);
       double env = (t < 0.015 ? t / 0.015 : 1.0) * (t > len ? std::exp(-(t - len) / 0.015) : 1.0) *
-                   (last ? std::exp(-t / 0.6) : 1.0);
-      note[i] = static_cast<float>(env) * (0.6f * wah.Lowpass(osc.Tick(pf)) + 0.4f * Sine(body.Tick(pf)));
+                   (last ? std::exp(-t / 0.45) : 1.0);
+      note[i] = static_cast<float>(env) * (0.35f * wah.Lowpass(osc.Tick(pf)) + 0.65f * Sine(body.Tick(pf)));
     }
     FadeOut(note, 0.02);
     Add(out, note, starts[k]);

@@ -299,7 +299,7 @@ Mono SawBass(const NoteSpec& note) {
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
     if (i % 16 == 0) tone.Set(std::min(5000.0, f * (2.0 + 8.0 * std::exp(-t / 0.06))), 0.8);
-    float x = 0.55f * saw.Tick(f) + 0.35f * pulse.Tick(f * 0.5);
+    float x = 0.6f * saw.Tick(f) + 0.3f * pulse.Tick(f);
     out[i] = note._velocity * env.Tick() * tone.Lowpass(x);
   }
   FadeOut(out, 0.008);
