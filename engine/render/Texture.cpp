@@ -1,5 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include <unordered_map>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/Snapshot.h"
 #include "engine/render/UiDrawList.h"
 
 namespace engine {
@@ -14,6 +19,29 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 
 std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return std::make_shared<Texture>(1, 1, std::vector<uint8_t>{r, g, b, a});
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view assetPath) {
+    // Loads of one path share the texture while someone holds it.
+    static std::unordered_map<std::string, std::weak_ptr<Texture>> cache;
+    std::string key(assetPath);
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto live = it->second.lock()) return live;
+    auto file = Assets::Resolve(assetPath, {".png", ".jpg", ""});
+    if (!file) {
+        Log::Error("Missing texture \"" + key + "\"");
+        return nullptr;
+    }
+    auto bytes = Assets::ReadFile(*file);
+    std::shared_ptr<Texture> texture =
+        bytes ? DecodeImage(std::vector<uint8_t>(bytes->begin(), bytes->end())) : nullptr;
+    if (!texture) {
+        Log::Error("Unreadable texture \"" + key + "\"");
+        return nullptr;
+    }
+    texture->SetName(key);
+    cache[key] = texture;
+    return texture;
 }
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
