@@ -177,7 +177,7 @@ Audio Chapter1() {
   kit.Pattern("X.....x.X.......", drum::kKick, 0.0, 0.25, bars);
   kit.Pattern("....x.......x...", drum::kBrush, 0.0, 0.25, bars);
   kit.Pattern("....o.......o..o", drum::kSnare, 0.0, 0.25, bars);
-  Part& shaker = song.AddPart(Drum, {0.32f, 0.35f, 0.1f, 0.0f, 4.0});
+  Part& shaker = song.AddPart(Drum, {0.24f, 0.35f, 0.1f, 0.0f, 4.0});
   shaker.Pattern("oxoxoxoxoxoxoxox", drum::kShaker, 0.0, 0.25, bars);
   Part& hats = song.AddPart(Drum, {0.2f, -0.3f, 0.05f, 0.0f, 3.0});
   hats.Pattern("..x...x...x...x.", drum::kHatClosed, 0.0, 0.25, bars);
