@@ -127,7 +127,7 @@ bool WriteAssets(const std::filesystem::path& outDir, const std::vector<const As
         std::filesystem::create_directories(file.parent_path());
         // Written beside the target and renamed, so a reader never sees half a file.
         std::filesystem::path partial = file;
-        partial += ".part";
+        partial += ".line";
         {
           std::ofstream out(partial, std::ios::binary | std::ios::trunc);
           out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -76,7 +76,7 @@ Mono BellTone(double freq, double tau, float sparkle) {
   return out;
 }
 
-Mono Note(Mono (*instrumentFn)(const NoteSpec&), int midi, double seconds, float velocity, uint64_t seed) {
+Mono Note(Mono (*instrumentFn)(const NoteParams&), int midi, double seconds, float velocity, uint64_t seed) {
   return instrumentFn({MidiToHz(midi), midi, seconds, velocity, seed});
 }
 
@@ -246,7 +246,7 @@ Mono Heart() {
                    [](double t) { return 0.5 * Pluck(t, 0.01, 0.12); }, 0.2f);
   const int notes[] = {76, 80, 83, 88};  // E major, upwards
   for (int k = 0; k < 4; ++k) {
-    Add(out, Note([](const NoteSpec& n) { return instrument::Pluck(n, 0.6f, 0.9, false); }, notes[k], 0.5, 0.7f,
+    Add(out, Note([](const NoteParams& n) { return instrument::Pluck(n, 0.6f, 0.9, false); }, notes[k], 0.5, 0.7f,
                   40 + static_cast<uint64_t>(k)),
         0.05 + 0.055 * k, 0.7f);
   }
@@ -407,7 +407,7 @@ Mono CostumeOn() {
   const int notes[] = {72, 74, 76, 79, 81, 84};  // a pentatonic run up
   Mono out;
   for (int k = 0; k < 6; ++k) {
-    Add(out, Note([](const NoteSpec& n) { return instrument::Pluck(n, 0.7f, 0.8, false); }, notes[k], 0.4, 0.6f,
+    Add(out, Note([](const NoteParams& n) { return instrument::Pluck(n, 0.7f, 0.8, false); }, notes[k], 0.4, 0.6f,
                   80 + static_cast<uint64_t>(k)),
         0.04 * k, 0.6f);
   }

@@ -55,7 +55,7 @@ double PitchScaledTau(double tau, double freq, double reference) {
 
 }  // namespace
 
-Mono MusicBox(const NoteSpec& note) {
+Mono MusicBox(const NoteParams& note) {
   double f = note._freq;
   const Partial partials[] = {
       {1.0, 1.0f, PitchScaledTau(1.5, f, 700.0)},
@@ -69,7 +69,7 @@ Mono MusicBox(const NoteSpec& note) {
   return out;
 }
 
-Mono Glockenspiel(const NoteSpec& note) {
+Mono Glockenspiel(const NoteParams& note) {
   double f = note._freq;
   const Partial partials[] = {
       {1.0, 1.0f, PitchScaledTau(1.1, f, 1000.0)},
@@ -83,7 +83,7 @@ Mono Glockenspiel(const NoteSpec& note) {
   return out;
 }
 
-Mono FmBell(const NoteSpec& note, double ratio, double index, double decay) {
+Mono FmBell(const NoteParams& note, double ratio, double index, double decay) {
   double f = note._freq;
   double tau = PitchScaledTau(decay, f, 800.0);
   double length = std::min(5.0, tau * 5.5);
@@ -106,7 +106,7 @@ Mono FmBell(const NoteSpec& note, double ratio, double index, double decay) {
   return out;
 }
 
-Mono EPiano(const NoteSpec& note) {
+Mono EPiano(const NoteParams& note) {
   double f = note._freq;
   double tau = PitchScaledTau(1.6, f, 400.0);
   Adsr env(0.003, tau, 0.0f, 0.35, note._seconds);
@@ -130,7 +130,7 @@ Mono EPiano(const NoteSpec& note) {
   return out;
 }
 
-Mono Pluck(const NoteSpec& note, float brightness, double ring, bool damped) {
+Mono Pluck(const NoteParams& note, float brightness, double ring, bool damped) {
   Rng rng(note._seed);
   double length = damped ? note._seconds + 0.08 : std::max(note._seconds, ring * 1.1);
   length = std::min(length, ring * 1.1);
@@ -150,7 +150,7 @@ Mono Pluck(const NoteSpec& note, float brightness, double ring, bool damped) {
   return out;
 }
 
-Mono ChipLead(const NoteSpec& note, double duty, double cutoffRatio) {
+Mono ChipLead(const NoteParams& note, double duty, double cutoffRatio) {
   double f = note._freq;
   Adsr env(0.006, 0.18, 0.65f, 0.09, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -169,7 +169,7 @@ Mono ChipLead(const NoteSpec& note, double duty, double cutoffRatio) {
   return out;
 }
 
-Mono ChipBass(const NoteSpec& note) {
+Mono ChipBass(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.004, 0.25, 0.7f, 0.06, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -185,7 +185,7 @@ Mono ChipBass(const NoteSpec& note) {
   return out;
 }
 
-Mono Strings(const NoteSpec& note, double attack, double release, double brightness) {
+Mono Strings(const NoteParams& note, double attack, double release, double brightness) {
   double f = note._freq;
   Adsr env(attack, 0.6, 0.85f, release, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -208,7 +208,7 @@ Mono Strings(const NoteSpec& note, double attack, double release, double brightn
   return out;
 }
 
-Mono StringsStaccato(const NoteSpec& note) {
+Mono StringsStaccato(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.008, 0.09, 0.35f, 0.07, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -224,7 +224,7 @@ Mono StringsStaccato(const NoteSpec& note) {
   return out;
 }
 
-Mono Flute(const NoteSpec& note) {
+Mono Flute(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.07, 0.25, 0.82f, 0.14, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -245,7 +245,7 @@ Mono Flute(const NoteSpec& note) {
   return out;
 }
 
-Mono Whistle(const NoteSpec& note) {
+Mono Whistle(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.035, 0.12, 0.88f, 0.1, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -267,7 +267,7 @@ Mono Whistle(const NoteSpec& note) {
   return out;
 }
 
-Mono Brass(const NoteSpec& note) {
+Mono Brass(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.025, 0.3, 0.75f, 0.12, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -289,7 +289,7 @@ Mono Brass(const NoteSpec& note) {
   return out;
 }
 
-Mono SawBass(const NoteSpec& note) {
+Mono SawBass(const NoteParams& note) {
   double f = note._freq;
   Adsr env(0.004, 0.15, 0.6f, 0.05, note._seconds);
   Mono out(Frames(env.Length()), 0.0f);
@@ -306,7 +306,7 @@ Mono SawBass(const NoteSpec& note) {
   return out;
 }
 
-Mono UprightBass(const NoteSpec& note) {
+Mono UprightBass(const NoteParams& note) {
   Rng rng(note._seed);
   double length = note._seconds + 0.12;
   Mono out = PluckString(note._freq, length, 0.3f, 1.4, rng);
@@ -326,7 +326,7 @@ Mono UprightBass(const NoteSpec& note) {
   return out;
 }
 
-Mono Timpani(const NoteSpec& note) {
+Mono Timpani(const NoteParams& note) {
   double f = note._freq;
   Mono out(Frames(1.6), 0.0f);
   Phasor a;
@@ -496,7 +496,7 @@ Mono Swell(float velocity, double seconds, uint64_t seed) {
   return out;
 }
 
-Mono Drum(const NoteSpec& note) {
+Mono Drum(const NoteParams& note) {
   float v = note._velocity;
   uint64_t s = note._seed;
   switch (note._midi) {

@@ -9,7 +9,7 @@
 namespace soundgen {
 
 // One note to play.
-struct NoteSpec {
+struct NoteParams {
   double _freq;       // pitch in Hz
   int _midi;          // MIDI number (drum kits pick their drum by it)
   double _seconds;    // how long the key is held
@@ -18,43 +18,43 @@ struct NoteSpec {
 };
 
 // An instrument: a note in, its sound out.
-using Instrument = std::function<Mono(const NoteSpec&)>;
+using Instrument = std::function<Mono(const NoteParams&)>;
 
 namespace instrument {
 
 // Music-box tine: a pure, slowly fading chime with a faint metallic overtone.
-Mono MusicBox(const NoteSpec& note);
+Mono MusicBox(const NoteParams& note);
 // Glockenspiel bar: brighter, with the bar's inharmonic partials.
-Mono Glockenspiel(const NoteSpec& note);
+Mono Glockenspiel(const NoteParams& note);
 // FM bell; ratio sets the colour (3.5 clangs, 1.4 glows), index the brightness of the strike.
-Mono FmBell(const NoteSpec& note, double ratio, double index, double decay);
+Mono FmBell(const NoteParams& note, double ratio, double index, double decay);
 // Electric piano: round FM tone that fades while held.
-Mono EPiano(const NoteSpec& note);
+Mono EPiano(const NoteParams& note);
 // Plucked string (harp, guitar, pizzicato) with a given pluck brightness and ring time.
-Mono Pluck(const NoteSpec& note, float brightness, double ring, bool damped);
+Mono Pluck(const NoteParams& note, float brightness, double ring, bool damped);
 // Soft chiptune pulse lead with delayed vibrato.
-Mono ChipLead(const NoteSpec& note, double duty, double cutoffRatio);
+Mono ChipLead(const NoteParams& note, double duty, double cutoffRatio);
 // Chiptune triangle bass, rounded with a sine under it.
-Mono ChipBass(const NoteSpec& note);
+Mono ChipBass(const NoteParams& note);
 // Warm string ensemble pad: detuned saws, slow bow.
-Mono Strings(const NoteSpec& note, double attack, double release, double brightness);
+Mono Strings(const NoteParams& note, double attack, double release, double brightness);
 // Short bowed string stroke for ostinatos.
-Mono StringsStaccato(const NoteSpec& note);
+Mono StringsStaccato(const NoteParams& note);
 // Breathy flute.
-Mono Flute(const NoteSpec& note);
+Mono Flute(const NoteParams& note);
 // Whistled tune with a scoop into each note.
-Mono Whistle(const NoteSpec& note);
+Mono Whistle(const NoteParams& note);
 // Brass section swell with an opening filter.
-Mono Brass(const NoteSpec& note);
+Mono Brass(const NoteParams& note);
 // Driving synth bass: saw and pulse under a closing filter.
-Mono SawBass(const NoteSpec& note);
+Mono SawBass(const NoteParams& note);
 // Upright bass: a dark pluck with a firm fundamental.
-Mono UprightBass(const NoteSpec& note);
+Mono UprightBass(const NoteParams& note);
 // Timpani stroke at the note's pitch.
-Mono Timpani(const NoteSpec& note);
+Mono Timpani(const NoteParams& note);
 
 // General drum kit; the MIDI number picks the drum (see DrumKit in the .cpp).
-Mono Drum(const NoteSpec& note);
+Mono Drum(const NoteParams& note);
 
 // Kick drum: soft round thump.
 Mono Kick(float velocity, uint64_t seed);

@@ -54,11 +54,11 @@ void ExpectFills(const std::vector<Span>& chords, const Song& song, const char* 
 }
 
 // Strums the notes one after another, low to high (or high to low for an up-stroke).
-void Strum(Part& part, const std::vector<int>& notes, double beat, double beats, float velocity, double spread,
+void Strum(Line& line, const std::vector<int>& notes, double beat, double beats, float velocity, double spread,
            bool upStroke) {
   for (size_t k = 0; k < notes.size(); ++k) {
     size_t idx = upStroke ? notes.size() - 1 - k : k;
-    part.Add(beat + spread * static_cast<double>(k), beats, notes[idx], velocity * (1.0f - 0.06f * static_cast<float>(k)));
+    line.Add(beat + spread * static_cast<double>(k), beats, notes[idx], velocity * (1.0f - 0.06f * static_cast<float>(k)));
   }
 }
 
@@ -71,23 +71,23 @@ std::vector<int> ArpNotes(const Chord& chord, int low) {
 }
 
 Instrument Harp(float brightness, double ring) {
-  return [brightness, ring](const NoteSpec& n) { return Pluck(n, brightness, ring, false); };
+  return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, false); };
 }
 
 Instrument DampedPluck(float brightness, double ring) {
-  return [brightness, ring](const NoteSpec& n) { return Pluck(n, brightness, ring, true); };
+  return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, true); };
 }
 
 Instrument StringPad(double attack, double release, double brightness) {
-  return [attack, release, brightness](const NoteSpec& n) { return Strings(n, attack, release, brightness); };
+  return [attack, release, brightness](const NoteParams& n) { return Strings(n, attack, release, brightness); };
 }
 
 Instrument Lead(double duty, double cutoffRatio) {
-  return [duty, cutoffRatio](const NoteSpec& n) { return ChipLead(n, duty, cutoffRatio); };
+  return [duty, cutoffRatio](const NoteParams& n) { return ChipLead(n, duty, cutoffRatio); };
 }
 
 Instrument Bell(double ratio, double index, double decay) {
-  return [ratio, index, decay](const NoteSpec& n) { return FmBell(n, ratio, index, decay); };
+  return [ratio, index, decay](const NoteParams& n) { return FmBell(n, ratio, index, decay); };
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ Audio Opening() {
   auto chords = Progression("F Dm Bb C F Am Bb C7 Dm Am Bb F Gm C F C7", 3);
   ExpectFills(chords, song, "opening chords");
 
-  Part& melody = song.AddPart(MusicBox, {0.62f, 0.05f, 0.32f, 0.2f, 5.0});
+  Line& melody = song.AddLine(MusicBox, {0.62f, 0.05f, 0.32f, 0.2f, 5.0});
   ExpectFills(melody.Melody("C6:4 A5:2 | D6:2 C6:2 A5:2 | Bb5:4 D6:2 | C6:6 |"
                             "A5:4 F5:2 | E5:2 A5:2 C6:2 | D6:3 C6:1 Bb5:2 | G5:6 |"
                             "F5:2 A5:2 D6:2 | C6:4 E5:2 | D6:2 C6:2 Bb5:2 | A5:4 C6:2 |"
@@ -106,9 +106,9 @@ Audio Opening() {
                             0.0, 0.5, 0.85f, 1.0),
               song, "opening melody");
 
-  Part& comp = song.AddPart(MusicBox, {0.42f, -0.3f, 0.3f, 0.0f, 7.0});
-  Part& answer = song.AddPart(Glockenspiel, {0.11f, 0.5f, 0.45f, 0.45f, 4.0});
-  Part& pad = song.AddPart(StringPad(0.9, 1.6, 0.9), {0.13f, 0.0f, 0.6f, 0.0f, 0.0});
+  Line& comp = song.AddLine(MusicBox, {0.42f, -0.3f, 0.3f, 0.0f, 7.0});
+  Line& answer = song.AddLine(Glockenspiel, {0.11f, 0.5f, 0.45f, 0.45f, 4.0});
+  Line& pad = song.AddLine(StringPad(0.9, 1.6, 0.9), {0.13f, 0.0f, 0.6f, 0.0f, 0.0});
   for (const Span& s : chords) {
     comp.Add(s._beat, 1.0, BassNote(s._chord, 48), 0.75f);
     std::vector<int> v = Voicing(s._chord, 62);
@@ -144,20 +144,20 @@ Audio Chapter1() {
       "G5 r B5 r D6:2 E6:2 | E6 D6 C6 B5 C6:2 E6:2 | D6:2 C6 B5 A5:2 F#5:2 | G5:4 r:4 |"
       "E6:2 E6 D6 C6:2 E6:2 | D6:2 D6 C6 A5:2 D6:2 | B5:2 B5 A5 F#5:2 B5:2 | G5:2 A5 B5 E5:4 |"
       "A5 B5 C6 D6 E6:2 C6:2 | D6 C6 B5 A5 F#5:2 A5:2 | G5:2 B5:2 D6:2 B5:2 | C6:2 A5:2 F#5:2 D5:2";
-  Part& lead = song.AddPart(Lead(0.25, 6.0), {0.34f, 0.0f, 0.16f, 0.12f, 3.0});
+  Line& lead = song.AddLine(Lead(0.25, 6.0), {0.34f, 0.0f, 0.16f, 0.12f, 3.0});
   ExpectFills(lead.Melody(tune, 0.0, 0.5, 0.9f, 0.72), song, "chapter 1 tune");
   // The glockenspiel joins an octave up for the second half.
-  Part& glock = song.AddPart(Glockenspiel, {0.14f, 0.3f, 0.25f, 0.2f, 3.0});
-  Part scratch(Glockenspiel, {});
+  Line& glock = song.AddLine(Glockenspiel, {0.14f, 0.3f, 0.25f, 0.2f, 3.0});
+  Line scratch(Glockenspiel, {});
   scratch.Melody(tune, 0.0, 0.5, 0.8f, 0.9);
   for (const NoteEvent& n : scratch.Notes()) {
     if (n._beat >= 32.0) glock.Add(n._beat, n._beats, n._midi + 12, n._velocity);
   }
 
-  Part& bass = song.AddPart(DampedPluck(0.45f, 0.9), {0.5f, -0.05f, 0.1f, 0.0f, 4.0});
-  Part& body = song.AddPart(ChipBass, {0.22f, 0.0f, 0.05f, 0.0f, 0.0});
-  Part& uke = song.AddPart(DampedPluck(0.75f, 0.6), {0.2f, -0.4f, 0.2f, 0.0f, 5.0});
-  Part& pad = song.AddPart(StringPad(0.4, 0.8, 1.2), {0.07f, 0.35f, 0.5f, 0.0f, 0.0});
+  Line& bass = song.AddLine(DampedPluck(0.45f, 0.9), {0.5f, -0.05f, 0.1f, 0.0f, 4.0});
+  Line& body = song.AddLine(ChipBass, {0.22f, 0.0f, 0.05f, 0.0f, 0.0});
+  Line& uke = song.AddLine(DampedPluck(0.75f, 0.6), {0.2f, -0.4f, 0.2f, 0.0f, 5.0});
+  Line& pad = song.AddLine(StringPad(0.4, 0.8, 1.2), {0.07f, 0.35f, 0.5f, 0.0f, 0.0});
   for (const Span& s : chords) {
     int root = BassNote(s._chord, 43);
     int fifth = root + 7;
@@ -172,14 +172,14 @@ Audio Chapter1() {
     for (int n : Voicing(s._chord, 55)) pad.Add(s._beat, s._beats, n, 0.7f);
   }
 
-  Part& kit = song.AddPart(Drum, {0.55f, 0.0f, 0.08f, 0.0f, 3.0});
+  Line& kit = song.AddLine(Drum, {0.55f, 0.0f, 0.08f, 0.0f, 3.0});
   const int bars = song.Bars();
   kit.Pattern("X.....x.X.......", drum::kKick, 0.0, 0.25, bars);
   kit.Pattern("....x.......x...", drum::kBrush, 0.0, 0.25, bars);
   kit.Pattern("....o.......o..o", drum::kSnare, 0.0, 0.25, bars);
-  Part& shaker = song.AddPart(Drum, {0.24f, 0.35f, 0.1f, 0.0f, 4.0});
+  Line& shaker = song.AddLine(Drum, {0.24f, 0.35f, 0.1f, 0.0f, 4.0});
   shaker.Pattern("oxoxoxoxoxoxoxox", drum::kShaker, 0.0, 0.25, bars);
-  Part& hats = song.AddPart(Drum, {0.2f, -0.3f, 0.05f, 0.0f, 3.0});
+  Line& hats = song.AddLine(Drum, {0.2f, -0.3f, 0.05f, 0.0f, 3.0});
   hats.Pattern("..x...x...x...x.", drum::kHatClosed, 0.0, 0.25, bars);
 
   SongMix mix;
@@ -197,16 +197,16 @@ Audio Chapter2() {
   Song song(100.0, 4, 12, 0xC2ULL);
   auto chords = Progression("Am G F E Am G F E Dm Am F E7", 4);
   ExpectFills(chords, song, "chapter 2 chords");
-  Part& whistle = song.AddPart(Whistle, {0.36f, 0.05f, 0.3f, 0.28f, 6.0});
+  Line& whistle = song.AddLine(Whistle, {0.36f, 0.05f, 0.3f, 0.28f, 6.0});
   ExpectFills(whistle.Melody("E5:3 A5 C6:2 B5 A5 | B5:4 G5:2 D5:2 | A5:3 G5 F5:2 E5 F5 | E5:6 r:2 |"
                              "E5 E5 A5:2 B5 C6 D6:2 | D6:2 C6 B5 G5:4 | F5:2 A5:2 C6:2 B5 A5 | G#5:4 B5:2 E5:2 |"
                              "F5:2 A5:2 D6:3 C6 | C6:2 B5 A5 E5:4 | F5:2 G5 A5 C6:2 B5 A5 | G#5:2 B5:2 D6:2 B5 G#5",
                              0.0, 0.5, 0.85f, 0.95),
               song, "chapter 2 tune");
 
-  Part& bass = song.AddPart(Harp(0.45f, 1.6), {0.5f, -0.1f, 0.12f, 0.0f, 5.0});
-  Part& guitar = song.AddPart(DampedPluck(0.62f, 1.2), {0.26f, -0.35f, 0.22f, 0.05f, 6.0});
-  Part& pad = song.AddPart(StringPad(0.7, 1.2, 0.8), {0.08f, 0.4f, 0.5f, 0.0f, 0.0});
+  Line& bass = song.AddLine(Harp(0.45f, 1.6), {0.5f, -0.1f, 0.12f, 0.0f, 5.0});
+  Line& guitar = song.AddLine(DampedPluck(0.62f, 1.2), {0.26f, -0.35f, 0.22f, 0.05f, 6.0});
+  Line& pad = song.AddLine(StringPad(0.7, 1.2, 0.8), {0.08f, 0.4f, 0.5f, 0.0f, 0.0});
   for (const Span& s : chords) {
     int root = BassNote(s._chord, 40);
     bass.Add(s._beat, 0.9, root, 0.9f);
@@ -220,13 +220,13 @@ Audio Chapter2() {
   }
 
   const int bars = song.Bars();
-  Part& hooves = song.AddPart(Drum, {0.26f, 0.4f, 0.15f, 0.1f, 2.0});
+  Line& hooves = song.AddLine(Drum, {0.26f, 0.4f, 0.15f, 0.1f, 2.0});
   hooves.Pattern("X.xoX.xoX.xoX.xo", drum::kBlockLow, 0.0, 0.25, bars);
   hooves.Pattern("....o.......o...", drum::kBlockHigh, 0.0, 0.25, bars);
-  Part& kit = song.AddPart(Drum, {0.45f, 0.0f, 0.1f, 0.0f, 3.0});
+  Line& kit = song.AddLine(Drum, {0.45f, 0.0f, 0.1f, 0.0f, 3.0});
   kit.Pattern("X.......x.......", drum::kKick, 0.0, 0.25, bars);
   kit.Pattern("....x.......x...", drum::kBrush, 0.0, 0.25, bars);
-  Part& shaker = song.AddPart(Drum, {0.22f, -0.4f, 0.1f, 0.0f, 4.0});
+  Line& shaker = song.AddLine(Drum, {0.22f, -0.4f, 0.1f, 0.0f, 4.0});
   shaker.Pattern("..o...o...o...o.", drum::kShaker, 0.0, 0.25, bars);
 
   SongMix mix;
@@ -244,17 +244,17 @@ Audio Chapter3() {
   Song song(80.0, 4, 8, 0xC3ULL);
   auto chords = Progression("Em Cmaj7 Am7 B7 Em D Cmaj7 B7", 4);
   ExpectFills(chords, song, "chapter 3 chords");
-  Part& flute = song.AddPart(Flute, {0.34f, 0.1f, 0.45f, 0.25f, 8.0});
+  Line& flute = song.AddLine(Flute, {0.34f, 0.1f, 0.45f, 0.25f, 8.0});
   ExpectFills(flute.Melody("r:2 B4:2 E5:2 F#5:2 | G5:6 E5:2 | A5:3 G5 E5:2 C5:2 | D#5:6 r:2 |"
                            "r:2 E5:2 G5:2 B5:2 | A5:4 F#5:2 D5:2 | E5:3 G5 B5:2 A5:2 | F#5:6 D#5:2",
                            0.0, 0.5, 0.85f, 0.97),
               song, "chapter 3 tune");
 
-  Part& harp = song.AddPart(Harp(0.5f, 2.6), {0.24f, -0.3f, 0.45f, 0.12f, 6.0});
-  Part& pad = song.AddPart(StringPad(1.1, 1.8, 0.7), {0.17f, 0.2f, 0.6f, 0.0f, 0.0});
-  Part& bass = song.AddPart(UprightBass, {0.42f, 0.0f, 0.15f, 0.0f, 5.0});
-  Part& firefliesL = song.AddPart(MusicBox, {0.1f, -0.65f, 0.5f, 0.5f, 0.0});
-  Part& firefliesR = song.AddPart(MusicBox, {0.1f, 0.65f, 0.5f, 0.5f, 0.0});
+  Line& harp = song.AddLine(Harp(0.5f, 2.6), {0.24f, -0.3f, 0.45f, 0.12f, 6.0});
+  Line& pad = song.AddLine(StringPad(1.1, 1.8, 0.7), {0.17f, 0.2f, 0.6f, 0.0f, 0.0});
+  Line& bass = song.AddLine(UprightBass, {0.42f, 0.0f, 0.15f, 0.0f, 5.0});
+  Line& firefliesL = song.AddLine(MusicBox, {0.1f, -0.65f, 0.5f, 0.5f, 0.0});
+  Line& firefliesR = song.AddLine(MusicBox, {0.1f, 0.65f, 0.5f, 0.5f, 0.0});
   Rng sky(0xF1EF1ULL);
   static constexpr int kArp[8] = {0, 1, 2, 3, 4, 3, 2, 1};
   for (const Span& s : chords) {
@@ -267,15 +267,15 @@ Audio Chapter3() {
     std::vector<int> hi = Voicing(s._chord, 84);
     for (int k = 0; k < 8; ++k) {
       if (sky.Uniform() < 0.3f) {
-        Part& side = sky.Uniform() < 0.5f ? firefliesL : firefliesR;
+        Line& side = sky.Uniform() < 0.5f ? firefliesL : firefliesR;
         side.Add(s._beat + 0.5 * k, 0.5, hi[sky.Next() % hi.size()], sky.Range(0.4f, 0.8f));
       }
     }
   }
   const int bars = song.Bars();
-  Part& drums = song.AddPart(Drum, {0.5f, 0.0f, 0.3f, 0.0f, 4.0});
+  Line& drums = song.AddLine(Drum, {0.5f, 0.0f, 0.3f, 0.0f, 4.0});
   drums.Pattern("X.....o.....x...", drum::kFrame, 0.0, 0.25, bars);
-  Part& shaker = song.AddPart(Drum, {0.16f, 0.3f, 0.3f, 0.0f, 6.0});
+  Line& shaker = song.AddLine(Drum, {0.16f, 0.3f, 0.3f, 0.0f, 6.0});
   shaker.Pattern("..o...o...o...o.", drum::kShaker, 0.0, 0.25, bars);
 
   SongMix mix;
@@ -299,15 +299,15 @@ Audio Boss() {
       "G5:2 G5 Ab5 G5:2 Eb5:2 | F5 Eb5 D5 Eb5 C5:4 | C6:2 Bb5:2 Ab5:2 G5:2 | G5:4 B4:2 D5:2 |"
       "F5:2 Ab5:2 C6:2 Ab5:2 | G5:2 F5:2 Eb5:2 C5:2 | Ab5:2 G5 F5 Eb5:2 C5:2 | D5:2 F5:2 Bb5:4 |"
       "C6:3 Bb5 G5:2 Eb5:2 | Ab5:3 G5 Eb5:2 C5:2 | F5:2 Eb5:2 D5:2 C5:2 | B4:2 D5:2 F5:2 G5:2";
-  Part& lead = song.AddPart(Lead(0.5, 4.5), {0.3f, 0.0f, 0.18f, 0.1f, 2.0});
+  Line& lead = song.AddLine(Lead(0.5, 4.5), {0.3f, 0.0f, 0.18f, 0.1f, 2.0});
   ExpectFills(lead.Melody(tune, 0.0, 0.5, 0.9f, 0.85), song, "boss tune");
-  Part& doubling = song.AddPart(StringPad(0.04, 0.2, 1.6), {0.16f, 0.2f, 0.3f, 0.0f, 0.0});
+  Line& doubling = song.AddLine(StringPad(0.04, 0.2, 1.6), {0.16f, 0.2f, 0.3f, 0.0f, 0.0});
   doubling.Melody(tune, 0.0, 0.5, 0.8f, 0.9);
 
-  Part& bass = song.AddPart(SawBass, {0.34f, 0.0f, 0.05f, 0.0f, 2.0});
-  Part& ostinato = song.AddPart(StringsStaccato, {0.2f, -0.35f, 0.25f, 0.0f, 3.0});
-  Part& brass = song.AddPart(Brass, {0.22f, 0.3f, 0.3f, 0.0f, 6.0});
-  Part& timpani = song.AddPart(Timpani, {0.3f, 0.0f, 0.3f, 0.0f, 0.0});
+  Line& bass = song.AddLine(SawBass, {0.34f, 0.0f, 0.05f, 0.0f, 2.0});
+  Line& ostinato = song.AddLine(StringsStaccato, {0.2f, -0.35f, 0.25f, 0.0f, 3.0});
+  Line& brass = song.AddLine(Brass, {0.22f, 0.3f, 0.3f, 0.0f, 6.0});
+  Line& timpani = song.AddLine(Timpani, {0.3f, 0.0f, 0.3f, 0.0f, 0.0});
   static constexpr int kOstinato[4] = {0, 2, 1, 2};
   for (const Span& s : chords) {
     int root = BassNote(s._chord, 36);
@@ -330,12 +330,12 @@ Audio Boss() {
   }
 
   const int bars = song.Bars();
-  Part& kit = song.AddPart(Drum, {0.58f, 0.0f, 0.12f, 0.0f, 2.0});
+  Line& kit = song.AddLine(Drum, {0.58f, 0.0f, 0.12f, 0.0f, 2.0});
   kit.Pattern("X.....x.X.x.....", drum::kKick, 0.0, 0.25, bars);
   kit.Pattern("....X.......X...", drum::kSnare, 0.0, 0.25, bars);
-  Part& hats = song.AddPart(Drum, {0.22f, 0.3f, 0.05f, 0.0f, 2.0});
+  Line& hats = song.AddLine(Drum, {0.22f, 0.3f, 0.05f, 0.0f, 2.0});
   hats.Pattern("x.o.x.o.x.o.x.o.", drum::kHatClosed, 0.0, 0.25, bars);
-  Part& toms = song.AddPart(Drum, {0.42f, -0.2f, 0.2f, 0.0f, 2.0});
+  Line& toms = song.AddLine(Drum, {0.42f, -0.2f, 0.2f, 0.0f, 2.0});
   for (int bar : {7, 15}) {
     double b = bar * 4.0 + 3.0;
     toms.Pattern("xx..", drum::kTomHigh, b, 0.25, 1);
@@ -343,7 +343,7 @@ Audio Boss() {
     toms.Pattern("...X", drum::kTomLow, b, 0.25, 1);
   }
   for (int bar : {3, 11}) toms.Pattern("..x.x.xX", drum::kTomLow, bar * 4.0 + 2.0, 0.25, 1);
-  Part& cymbals = song.AddPart(Drum, {0.2f, 0.25f, 0.25f, 0.0f, 0.0});
+  Line& cymbals = song.AddLine(Drum, {0.2f, 0.25f, 0.25f, 0.0f, 0.0});
   cymbals.Add(0.0, 1.0, drum::kCrash, 0.7f);
   cymbals.Add(32.0, 1.0, drum::kCrash, 0.7f);
 
@@ -368,19 +368,19 @@ Audio NextChapter() {
       "D5:2 F#5:2 A5:4 | C#5:2 E5:2 A5:4 | B4:2 D5:2 F#5:2 B5:2 | A5:2 G5:2 D5:4 |"
       "F#5:2 A5:2 D6:4 | D6:2 E6:2 B5:4 | C#6:2 D6:2 E6:4 | D6:4 C#6:4 |"
       "F#6:4 E6:2 D6:2 | D6:2 B5:2 G5:2 B5:2 | E6:4 D6:2 B5:2 | C#6:2 B5:2 A5:2 E5:2";
-  Part& bells = song.AddPart(Bell(2.0, 2.2, 1.3), {0.3f, 0.1f, 0.35f, 0.2f, 3.0});
+  Line& bells = song.AddLine(Bell(2.0, 2.2, 1.3), {0.3f, 0.1f, 0.35f, 0.2f, 3.0});
   ExpectFills(bells.Melody(tune, 0.0, 0.5, 0.85f, 0.95), song, "next chapter tune");
-  Part& flute = song.AddPart(Flute, {0.2f, -0.15f, 0.4f, 0.1f, 4.0});
-  Part scratch(Flute, {});
+  Line& flute = song.AddLine(Flute, {0.2f, -0.15f, 0.4f, 0.1f, 4.0});
+  Line scratch(Flute, {});
   scratch.Melody(tune, 0.0, 0.5, 0.8f, 0.96);
   for (const NoteEvent& n : scratch.Notes()) {
     if (n._beat >= 16.0) flute.Add(n._beat, n._beats, n._midi, n._velocity);
   }
 
-  Part& piano = song.AddPart(EPiano, {0.26f, -0.25f, 0.3f, 0.08f, 5.0});
-  Part& strings = song.AddPart(StringPad(0.6, 1.4, 1.1), {0.2f, 0.3f, 0.55f, 0.0f, 0.0});
-  Part& cello = song.AddPart(StringPad(0.12, 0.5, 0.7), {0.3f, 0.0f, 0.25f, 0.0f, 0.0});
-  Part& pluck = song.AddPart(UprightBass, {0.25f, 0.0f, 0.15f, 0.0f, 3.0});
+  Line& piano = song.AddLine(EPiano, {0.26f, -0.25f, 0.3f, 0.08f, 5.0});
+  Line& strings = song.AddLine(StringPad(0.6, 1.4, 1.1), {0.2f, 0.3f, 0.55f, 0.0f, 0.0});
+  Line& cello = song.AddLine(StringPad(0.12, 0.5, 0.7), {0.3f, 0.0f, 0.25f, 0.0f, 0.0});
+  Line& pluck = song.AddLine(UprightBass, {0.25f, 0.0f, 0.15f, 0.0f, 3.0});
   static constexpr int kBroken[8] = {0, 2, 1, 2, 0, 2, 1, 2};
   for (const Span& s : chords) {
     std::vector<int> v = Voicing(s._chord, 57);
@@ -398,16 +398,16 @@ Audio NextChapter() {
   }
 
   const int bars = song.Bars();
-  Part& timpani = song.AddPart(Timpani, {0.28f, 0.0f, 0.35f, 0.0f, 0.0});
+  Line& timpani = song.AddLine(Timpani, {0.28f, 0.0f, 0.35f, 0.0f, 0.0});
   for (int bar : {0, 4, 8}) timpani.Add(bar * 4.0, 2.0, 38, 0.85f);
   for (int k = 0; k < 8; ++k) timpani.Add(7 * 4.0 + 2.0 + 0.25 * k, 0.25, 45, 0.3f + 0.07f * static_cast<float>(k));
-  Part& kit = song.AddPart(Drum, {0.42f, 0.0f, 0.15f, 0.0f, 3.0});
+  Line& kit = song.AddLine(Drum, {0.42f, 0.0f, 0.15f, 0.0f, 3.0});
   kit.Pattern("X.......x.......", drum::kKick, 16.0, 0.25, bars - 4);
   kit.Pattern("....o.......o...", drum::kBrush, 16.0, 0.25, bars - 4);
-  Part& shaker = song.AddPart(Drum, {0.2f, 0.35f, 0.2f, 0.0f, 4.0});
+  Line& shaker = song.AddLine(Drum, {0.2f, 0.35f, 0.2f, 0.0f, 4.0});
   shaker.Pattern("o.x.o.x.o.x.o.x.", drum::kShaker, 32.0, 0.25, 4);
-  Part& swells = song.AddPart(
-      [](const NoteSpec& n) { return Swell(n._velocity, n._seconds, n._seed); }, {0.22f, 0.0f, 0.4f, 0.0f, 0.0});
+  Line& swells = song.AddLine(
+      [](const NoteParams& n) { return Swell(n._velocity, n._seconds, n._seed); }, {0.22f, 0.0f, 0.4f, 0.0f, 0.0});
   swells.Add(30.0, 2.0, 0, 0.8f);
   swells.Add(46.0, 2.0, 0, 0.6f);
 
@@ -431,18 +431,18 @@ Audio Bonus() {
       "D6 D6 F6:2 D6 C6 Bb5:2 | Bb5 A5 G5:2 D6:2 Bb5:2 | G5 Bb5 Eb6:2 D6 C6 Bb5:2 | A5:2 C6:2 F6:2 r:2 |"
       "G6:2 F6 Eb6 D6:2 Eb6:2 | F6:2 Eb6 D6 C6:2 A5:2 | D6:2 C6 Bb5 A5:2 F5:2 | G5 A5 Bb5 C6 D6:4 |"
       "Eb6:2 G6:2 Eb6:2 Bb5:2 | F6:2 C6:2 A5:2 F5:2 | Bb5 D6 F6 D6 Bb5 D6 F6:2 | Eb6:2 C6:2 A5:2 F5:2";
-  Part& lead = song.AddPart(Lead(0.25, 5.0), {0.3f, 0.0f, 0.15f, 0.14f, 2.0});
+  Line& lead = song.AddLine(Lead(0.25, 5.0), {0.3f, 0.0f, 0.15f, 0.14f, 2.0});
   ExpectFills(lead.Melody(tune, 0.0, 0.5, 0.9f, 0.8), song, "bonus tune");
-  Part& sparkle = song.AddPart(Glockenspiel, {0.12f, 0.35f, 0.25f, 0.2f, 2.0});
-  Part scratch(Glockenspiel, {});
+  Line& sparkle = song.AddLine(Glockenspiel, {0.12f, 0.35f, 0.25f, 0.2f, 2.0});
+  Line scratch(Glockenspiel, {});
   scratch.Melody(tune, 0.0, 0.5, 0.8f, 0.9);
   for (const NoteEvent& n : scratch.Notes()) {
     if (n._beat >= 32.0) sparkle.Add(n._beat, n._beats, n._midi + 12, n._velocity);
   }
 
-  Part& arp = song.AddPart(Lead(0.125, 3.5), {0.11f, -0.4f, 0.2f, 0.25f, 0.0});
-  Part& bass = song.AddPart(ChipBass, {0.46f, 0.0f, 0.05f, 0.0f, 0.0});
-  Part& pad = song.AddPart(StringPad(0.3, 0.6, 1.4), {0.08f, 0.3f, 0.4f, 0.0f, 0.0});
+  Line& arp = song.AddLine(Lead(0.125, 3.5), {0.11f, -0.4f, 0.2f, 0.25f, 0.0});
+  Line& bass = song.AddLine(ChipBass, {0.46f, 0.0f, 0.05f, 0.0f, 0.0});
+  Line& pad = song.AddLine(StringPad(0.3, 0.6, 1.4), {0.08f, 0.3f, 0.4f, 0.0f, 0.0});
   for (const Span& s : chords) {
     std::vector<int> v = Voicing(s._chord, 67);
     for (int k = 0; k < 16; ++k) {
@@ -456,15 +456,15 @@ Audio Bonus() {
   }
 
   const int bars = song.Bars();
-  Part& kit = song.AddPart(Drum, {0.55f, 0.0f, 0.08f, 0.0f, 2.0});
+  Line& kit = song.AddLine(Drum, {0.55f, 0.0f, 0.08f, 0.0f, 2.0});
   kit.Pattern("X...X...X...X...", drum::kKick, 0.0, 0.25, bars);
   kit.Pattern("....X.......X...", drum::kClap, 0.0, 0.25, bars);
-  Part& hats = song.AddPart(Drum, {0.2f, 0.3f, 0.05f, 0.0f, 2.0});
+  Line& hats = song.AddLine(Drum, {0.2f, 0.3f, 0.05f, 0.0f, 2.0});
   hats.Pattern("x.o.x.o.x.o.x.o.", drum::kHatClosed, 0.0, 0.25, bars);
   hats.Pattern("..o...o...o...o.", drum::kHatOpen, 0.0, 0.25, bars);
-  Part& shaker = song.AddPart(Drum, {0.16f, -0.3f, 0.1f, 0.0f, 2.0});
+  Line& shaker = song.AddLine(Drum, {0.16f, -0.3f, 0.1f, 0.0f, 2.0});
   shaker.Pattern("oxoxoxoxoxoxoxox", drum::kShaker, 0.0, 0.25, bars);
-  Part& cymbals = song.AddPart(Drum, {0.16f, -0.2f, 0.2f, 0.0f, 0.0});
+  Line& cymbals = song.AddLine(Drum, {0.16f, -0.2f, 0.2f, 0.0f, 0.0});
   cymbals.Add(0.0, 1.0, drum::kCrash, 0.7f);
   cymbals.Add(32.0, 1.0, drum::kCrash, 0.7f);
 

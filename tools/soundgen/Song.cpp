@@ -110,11 +110,11 @@ std::vector<int> Voicing(const Chord& chord, int low) {
 
 int BassNote(const Chord& chord, int low) { return low + ((chord._bass - low) % 12 + 12) % 12; }
 
-Part::Part(Instrument instrument, PartMix mix) : _instrument(std::move(instrument)), _mix(mix) {}
+Line::Line(Instrument instrument, LineMix mix) : _instrument(std::move(instrument)), _mix(mix) {}
 
-void Part::Add(double beat, double beats, int midi, float velocity) { _notes.push_back({beat, beats, midi, velocity}); }
+void Line::Add(double beat, double beats, int midi, float velocity) { _notes.push_back({beat, beats, midi, velocity}); }
 
-double Part::Melody(std::string_view notation, double beat, double stepBeats, float velocity, double gate) {
+double Line::Melody(std::string_view notation, double beat, double stepBeats, float velocity, double gate) {
   for (std::string_view token : Tokens(notation)) {
     size_t colon = token.find(':');
     std::string_view name = token.substr(0, colon);
@@ -125,7 +125,7 @@ double Part::Melody(std::string_view notation, double beat, double stepBeats, fl
   return beat;
 }
 
-void Part::Pattern(std::string_view pattern, int midi, double beat, double stepBeats, int times) {
+void Line::Pattern(std::string_view pattern, int midi, double beat, double stepBeats, int times) {
   for (int t = 0; t < times; ++t) {
     for (char ch : pattern) {
       if (ch == ' ' || ch == '|') continue;
@@ -136,18 +136,18 @@ void Part::Pattern(std::string_view pattern, int midi, double beat, double stepB
   }
 }
 
-const std::vector<NoteEvent>& Part::Notes() const { return _notes; }
+const std::vector<NoteEvent>& Line::Notes() const { return _notes; }
 
-const Instrument& Part::Voice() const { return _instrument; }
+const Instrument& Line::Voice() const { return _instrument; }
 
-const PartMix& Part::Mix() const { return _mix; }
+const LineMix& Line::Mix() const { return _mix; }
 
 Song::Song(double bpm, int beatsPerBar, int bars, uint64_t seed)
     : _bpm(bpm), _beatsPerBar(beatsPerBar), _bars(bars), _seed(seed) {}
 
-Part& Song::AddPart(Instrument instrument, PartMix mix) {
-  _parts.emplace_back(std::move(instrument), mix);
-  return _parts.back();
+Line& Song::AddLine(Instrument instrument, LineMix mix) {
+  _lines.emplace_back(std::move(instrument), mix);
+  return _lines.back();
 }
 
 int Song::BeatsPerBar() const { return _beatsPerBar; }
@@ -167,17 +167,17 @@ Audio Song::Render(const SongMix& mix) const {
   std::vector<float> echoSend(frames, 0.0f);
   Rng human(_seed);
   std::vector<float> bus(frames);
-  uint64_t partIndex = 0;
-  for (const Part& part : _parts) {
+  uint64_t lineIndex = 0;
+  for (const Line& line : _lines) {
     std::fill(bus.begin(), bus.end(), 0.0f);
-    const PartMix& pm = part.Mix();
+    const LineMix& pm = line.Mix();
     uint64_t noteIndex = 0;
-    for (const NoteEvent& n : part.Notes()) {
+    for (const NoteEvent& n : line.Notes()) {
       double jitterMs = pm._humanize > 0.0 ? pm._humanize * human.Bipolar() : 0.0;
       float velocity = n._velocity * (pm._humanize > 0.0 ? 1.0f + 0.07f * human.Bipolar() : 1.0f);
-      NoteSpec spec{MidiToHz(n._midi), n._midi, n._beats * BeatSeconds(), velocity,
-                    Mix64(_seed ^ Mix64(partIndex * 1000003ULL + noteIndex))};
-      Mono sound = part.Voice()(spec);
+      NoteParams params{MidiToHz(n._midi), n._midi, n._beats * BeatSeconds(), velocity,
+                    Mix64(_seed ^ Mix64(lineIndex * 1000003ULL + noteIndex))};
+      Mono sound = line.Voice()(params);
       long long start = std::llround((n._beat * BeatSeconds() + jitterMs * 0.001) * kSampleRate);
       // Anything that rings past the loop's end continues at its start.
       auto pos = static_cast<size_t>(((start % loop) + loop) % loop);
@@ -197,7 +197,7 @@ Audio Song::Render(const SongMix& mix) const {
       roomSend[i] += s * pm._gain * pm._reverb;
       echoSend[i] += s * pm._gain * pm._echo;
     }
-    ++partIndex;
+    ++lineIndex;
   }
 
   // The effects run over the loop twice and only the second pass is kept: by then the tails of the

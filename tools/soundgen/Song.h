@@ -1,5 +1,5 @@
 #pragma once
-// A tiny sequencer: parts of notes on a beat grid, chords, and a loop-exact stereo mixdown.
+// A tiny sequencer: lines of notes on a beat grid, chords, and a loop-exact stereo mixdown.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -27,7 +27,7 @@ std::vector<int> Voicing(const Chord& chord, int low);
 // The lowest MIDI note at or above low with the chord's bass pitch class.
 int BassNote(const Chord& chord, int low);
 
-// One note of a part, in beats.
+// One note of a line, in beats.
 struct NoteEvent {
   double _beat;
   double _beats;
@@ -35,8 +35,8 @@ struct NoteEvent {
   float _velocity;
 };
 
-// How a part sits in the mix.
-struct PartMix {
+// How a line sits in the mix.
+struct LineMix {
   float _gain = 1.0f;     // linear level
   float _pan = 0.0f;      // -1 left .. 1 right
   float _reverb = 0.2f;   // send to the room
@@ -45,10 +45,10 @@ struct PartMix {
 };
 
 // One instrument's line in a song.
-class Part {
+class Line {
  public:
-  // A part played on instrument.
-  Part(Instrument instrument, PartMix mix);
+  // A line played on instrument.
+  Line(Instrument instrument, LineMix mix);
   // Adds one note.
   void Add(double beat, double beats, int midi, float velocity);
   // Adds a melody written as "C5:2 r D5 Eb5:3 |" (length in steps, default 1; "r" rests; "|" is ignored),
@@ -58,16 +58,16 @@ class Part {
   // Adds a drum line written as "X.x.o..." (X loud, x normal, o soft, anything else rests),
   // one character per step, repeated times.
   void Pattern(std::string_view pattern, int midi, double beat, double stepBeats, int times);
-  // The part's notes.
+  // The line's notes.
   const std::vector<NoteEvent>& Notes() const;
-  // The part's instrument.
+  // The line's instrument.
   const Instrument& Voice() const;
-  // The part's mix settings.
-  const PartMix& Mix() const;
+  // The line's mix settings.
+  const LineMix& Mix() const;
 
  private:
   Instrument _instrument;
-  PartMix _mix;
+  LineMix _mix;
   std::vector<NoteEvent> _notes;
 };
 
@@ -87,8 +87,8 @@ class Song {
  public:
   // A loop of bars bars of beatsPerBar beats at bpm; seed fixes the humanisation.
   Song(double bpm, int beatsPerBar, int bars, uint64_t seed);
-  // Adds a part and returns it for filling.
-  Part& AddPart(Instrument instrument, PartMix mix);
+  // Adds a line and returns it for filling.
+  Line& AddLine(Instrument instrument, LineMix mix);
   // Beats per bar.
   int BeatsPerBar() const;
   // Bars in the loop.
@@ -106,7 +106,7 @@ class Song {
   int _beatsPerBar;
   int _bars;
   uint64_t _seed;
-  std::deque<Part> _parts;  // a deque keeps handed-out references valid
+  std::deque<Line> _lines;  // a deque keeps handed-out references valid
 };
 
 }  // namespace soundgen

@@ -40,13 +40,13 @@ struct Wav {
 
 // Loads through SDL, as the game's audio layer will.
 bool LoadWav(const fs::path& file, Wav& wav) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length) == nullptr) return false;
-  wav._rate = spec.freq;
-  wav._channels = spec.channels;
-  wav._pcm16 = spec.format == AUDIO_S16LSB;
+  if (SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length) == nullptr) return false;
+  wav._rate = format.freq;
+  wav._channels = format.channels;
+  wav._pcm16 = format.format == AUDIO_S16LSB;
   wav._samples.resize(length / 2);
   std::copy_n(reinterpret_cast<const int16_t*>(buffer), wav._samples.size(), wav._samples.begin());
   SDL_FreeWAV(buffer);
@@ -105,7 +105,7 @@ void Fft(std::vector<std::complex<double>>& a) {
   }
 }
 
-// Frequency of the strongest spectral peak between lo and hi Hz, refined between bins.
+// Frequency of the loudest partial between lo and hi Hz, refined between FFT bins.
 double DominantFrequency(const std::vector<double>& x, int rate, double lo, double hi) {
   constexpr size_t kWindow = 16384;
   constexpr size_t kSize = 65536;
