@@ -1,9 +1,8 @@
 // Game-data server client: main-loop time per frame while a loopback exchange is in flight, and the text
 // cipher on a 4 KiB request.
 
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,7 +114,8 @@ void BM_FrameWithLoopbackRequestInFlight(benchmark::State& state) {
     settings.headless = true;
     engine::Platform::Configure(settings);
     engine::Time::Reset();
-    // The reply line is still built; only its terminal write, which depends on where stderr goes, is left out.
+    // The reply line is still built; only its terminal write, which depends on where stderr goes, is left
+    // out.
     engine::LogLevel threshold = engine::Log::Threshold();
     engine::Log::SetThreshold(engine::LogLevel::Error);
     ReplyServer server;

@@ -1,10 +1,10 @@
 #include "game/server/Encoder.h"
 
+#include <openssl/evp.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
-
-#include <openssl/evp.h>
 
 #include "engine/core/Log.h"
 #include "game/server/ServerSettings.h"
@@ -47,7 +47,8 @@ bool Ready() {
 
 std::string Base64Encode(const unsigned char* bytes, size_t size) {
     std::string out(4 * ((size + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
+    int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
     out.resize(written < 0 ? 0 : static_cast<size_t>(written));
     return out;
 }
@@ -60,8 +61,9 @@ bool Base64Decode(const std::string& text, std::string& out) {
     if (text[text.size() - 2] == '=') ++padding;
     if (text.find('=') < text.size() - padding) return false;
     out.resize(text.size() / 4 * 3);
-    int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    int written =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0 || static_cast<size_t>(written) < padding) return false;
     out.resize(static_cast<size_t>(written) - padding);
     return true;
@@ -71,7 +73,8 @@ bool Base64Decode(const std::string& text, std::string& out) {
 bool Crypt(bool encrypt, const unsigned char* input, size_t size, std::string& out) {
     CipherState& s = State();
     if (size > static_cast<size_t>(INT32_MAX) - 32) return false;
-    if (EVP_CipherInit_ex2(s.ctx, s.cipher, s.key.data(), s.iv.data(), encrypt ? 1 : 0, nullptr) != 1) return false;
+    if (EVP_CipherInit_ex2(s.ctx, s.cipher, s.key.data(), s.iv.data(), encrypt ? 1 : 0, nullptr) != 1)
+        return false;
     out.resize(size + 16);
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     int first = 0;
@@ -101,7 +104,9 @@ bool Encoder::Configure(const std::string& encoderKey, const std::string& encode
     return true;
 }
 
-bool Encoder::IsReady() { return Ready(); }
+bool Encoder::IsReady() {
+    return Ready();
+}
 
 void Encoder::Reset() {
     CipherState& s = State();

@@ -14,7 +14,8 @@ public:
     // Base64 of an encryption -> the UTF-8 text; on any error logs "AES_decrypt " + data and returns "".
     static std::string AES_decrypt(const std::string& data);
 
-    // Uses these key and IV texts from now on; false (logged, cipher refused) when they are not 32 and 16 bytes.
+    // Uses these key and IV texts from now on; false (logged, cipher refused) when they are not 32 and 16
+    // bytes.
     static bool Configure(const std::string& encoderKey, const std::string& encoderIv);
     // True when a key and IV of the right size are in place (loads them from the settings on first use).
     static bool IsReady();

@@ -1,9 +1,9 @@
 #include "game/server/HttpClient.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <curl/curl.h>
 
 namespace brisvane {
 
@@ -11,7 +11,8 @@ namespace {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -82,8 +83,9 @@ void HttpTransfer::Finish(int result) {
     if (_reply.tooLarge) {
         _reply.error = "reply larger than " + std::to_string(_limit) + " bytes";
     } else if (result != CURLE_OK) {
-        _reply.error = _errorBuffer[0] != '\0' ? std::string(_errorBuffer.data())
-                                                : std::string(curl_easy_strerror(static_cast<CURLcode>(result)));
+        _reply.error = _errorBuffer[0] != '\0'
+                           ? std::string(_errorBuffer.data())
+                           : std::string(curl_easy_strerror(static_cast<CURLcode>(result)));
     }
 }
 
@@ -140,9 +142,9 @@ void HttpClient::Remove(HttpTransfer& transfer) {
     --_inFlight;
 }
 
-std::unique_ptr<HttpTransfer> HttpClient::PostForm(const std::string& url,
-                                                   const std::vector<std::pair<std::string, std::string>>& fields,
-                                                   const std::map<std::string, std::string>& headers) {
+std::unique_ptr<HttpTransfer> HttpClient::PostForm(
+    const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
+    const std::map<std::string, std::string>& headers) {
     std::unique_ptr<HttpTransfer> transfer = Create(url);
     if (transfer->IsDone()) return transfer;
     CURL* easy = transfer->_easy;
@@ -161,7 +163,8 @@ std::unique_ptr<HttpTransfer> HttpClient::PostForm(const std::string& url,
         curl_free(escapedValue);
     }
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->_postFields.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->_postFields.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->_postFields.size()));
     // No "Expect: 100-continue" round trip for larger forms.
     transfer->_headerList = curl_slist_append(transfer->_headerList, "Expect:");
     for (const auto& [name, value] : headers) {

@@ -19,15 +19,20 @@ engine::Ref<InternetChecker> InternetChecker::_instance;
 InternetChecker::InternetChecker() = default;
 InternetChecker::~InternetChecker() = default;
 
-InternetChecker* InternetChecker::Instance() { return _instance.Get(); }
+InternetChecker* InternetChecker::Instance() {
+    return _instance.Get();
+}
 
 void InternetChecker::Awake() {
     _instance = this;
     _checkURL = ServerSettings::Load().checkUrl;
-    if (_checkURL.empty()) engine::Log::Warning("[[CheckConnection]] no connectivity-check address configured");
+    if (_checkURL.empty())
+        engine::Log::Warning("[[CheckConnection]] no connectivity-check address configured");
 }
 
-void InternetChecker::Start() { StartRoutine(CheckConnection()); }
+void InternetChecker::Start() {
+    StartRoutine(CheckConnection());
+}
 
 void InternetChecker::OnDestroy() {
     _transfer.reset();
@@ -45,7 +50,8 @@ engine::Routine InternetChecker::CheckConnection() {
         _transfer.reset();
         if (connected != _isConnected) {
             _isConnected = connected;
-            engine::Log::Info(std::string("[[CheckConnection]] Connection change > ") + (connected ? "True" : "False"));
+            engine::Log::Info(std::string("[[CheckConnection]] Connection change > ") +
+                              (connected ? "True" : "False"));
         }
         co_await engine::Wait(connected ? ConnectedPeriod : DisconnectedPeriod);
     }

@@ -1,14 +1,17 @@
 #include "game/server/Request.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 namespace brisvane::WebProtocol {
 
-nlohmann::json Request::GetRequestData() const { return nlohmann::json::object(); }
+nlohmann::json Request::GetRequestData() const {
+    return nlohmann::json::object();
+}
 
-std::unique_ptr<Response> Request::GetResponseInstance() const { return nullptr; }
+std::unique_ptr<Response> Request::GetResponseInstance() const {
+    return nullptr;
+}
 
 std::string Request::ApiName(std::string_view fullName) {
     size_t dot = fullName.rfind('.');

@@ -2,10 +2,9 @@
 // Base of every request object: it turns itself into JSON and names the reply object it expects.
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "game/server/Response.h"
 
@@ -27,7 +26,9 @@ public:
     // character, everything from the last "v" on is cut.
     static std::string ApiName(std::string_view fullName);
 
+    // The reply object may read the raw reply (headers) before its data.
     bool isReceivedCookie = true;
+    // Protocol version of the request.
     int api_version = 1;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
 // Base of every reply object built from the server's {code, data} JSON.
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace brisvane {
 struct HttpReply;
@@ -23,7 +22,9 @@ public:
     // Reads the raw reply (headers); does nothing here.
     virtual void ProcessWWW(const HttpReply& reply) {}
 
+    // 0 success, -1 transport or format failure, otherwise the server's protocol error code.
     int code = 0;
+    // Why a failed request failed; empty otherwise.
     std::string message = "";
 };
 

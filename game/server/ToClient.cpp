@@ -46,4 +46,3 @@ void Authorize::ProcessWWW(const HttpReply& reply) {
 }
 
 }  // namespace brisvane::WebProtocol::ToClient
-

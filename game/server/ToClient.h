@@ -17,6 +17,7 @@ public:
     // Replaces the shared cookie with the "auth" part of the SET-COOKIE header.
     void ProcessWWW(const HttpReply& reply) override;
 
+    // Free text of the reply; nothing fills it yet.
     std::string test = "";
 };
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Platform.h"
@@ -33,6 +32,8 @@ std::unique_ptr<Response> Authorize::GetResponseInstance() const {
     return std::make_unique<ToClient::Authorize>();
 }
 
-std::unique_ptr<Response> Test::GetResponseInstance() const { return std::make_unique<ToClient::Test>(); }
+std::unique_ptr<Response> Test::GetResponseInstance() const {
+    return std::make_unique<ToClient::Test>();
+}
 
 }  // namespace brisvane::WebProtocol::ToServer

@@ -16,6 +16,7 @@ public:
     // A WebProtocol::ToClient::Authorize.
     std::unique_ptr<Response> GetResponseInstance() const override;
 
+    // The device's identity for the server.
     std::string unique_id = "";
 };
 

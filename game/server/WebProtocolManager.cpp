@@ -1,7 +1,6 @@
 #include "game/server/WebProtocolManager.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -79,7 +78,8 @@ bool WebProtocolManager::Send(std::string hostname, std::shared_ptr<const WebPro
         _failure = "no server address configured";
         return true;
     }
-    _transfer = HttpClient::Shared().PostForm(_hostname, {{"request", text}}, Cookie::GetSharedInstance().Headers());
+    _transfer =
+        HttpClient::Shared().PostForm(_hostname, {{"request", text}}, Cookie::GetSharedInstance().Headers());
     return true;
 }
 
@@ -118,8 +118,8 @@ std::unique_ptr<WebProtocol::Response> WebProtocolManager::BuildResponse() {
     }
     const HttpReply& reply = _transfer->Reply();
     if (reply.tooLarge) {
-        engine::Log::Warning("[[ProcessResponse]] reply larger than " + std::to_string(HttpClient::MaxReplyBytes) +
-                             " bytes dropped");
+        engine::Log::Warning("[[ProcessResponse]] reply larger than " +
+                             std::to_string(HttpClient::MaxReplyBytes) + " bytes dropped");
         response->code = -1;
         response->message = InvalidResponseData;
         return response;

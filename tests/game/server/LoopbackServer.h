@@ -61,7 +61,7 @@ public:
     // Answers with this JSON body (status 200) and optional headers.
     void SetReply(std::string body, httplib::Headers headers = {}) {
         SetHandler([body = std::move(body), headers = std::move(headers)](const httplib::Request&,
-                                                                         httplib::Response& response) {
+                                                                          httplib::Response& response) {
             for (const auto& [name, value] : headers) response.set_header(name, value);
             response.set_content(body, "application/json");
         });

@@ -2,12 +2,12 @@
 // Shared pieces of the server client suites: a headless loop with a server manager, and frame stepping
 // that waits for the loopback network without letting frame time pass.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "game/server/ServerSettings.h"
 #include "tests/support/HeadlessApp.h"

@@ -1,8 +1,8 @@
 #include "game/server/Encoder.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -25,9 +25,9 @@ TEST_F(EncoderTest, MatchesKnownAnswers) {
         std::string cipher;
     };
     const Case cases[] = {
-        {"", "BJiXSBVu/WANms7iJn3Mww=="},                                    // padding block only
-        {"{\"api\":\"test\"}", "c/0D4EXKypQ8iz2Yt42f2g=="},                  // under one block
-        {"0123456789abcdef", "9E7Ti56IJCxF5VJXx8nSST3ybvJT3meXJ3GJaofiI4I="},  // exactly one block
+        {"", "BJiXSBVu/WANms7iJn3Mww=="},                                       // padding block only
+        {"{\"api\":\"test\"}", "c/0D4EXKypQ8iz2Yt42f2g=="},                     // under one block
+        {"0123456789abcdef", "9E7Ti56IJCxF5VJXx8nSST3ybvJT3meXJ3GJaofiI4I="},   // exactly one block
         {"\xec\xa0\x90\xed\x94\x84 \xe2\x9c\x93", "dSLk4hOItOnqLW4Jyk/rkA=="},  // multi-byte UTF-8
     };
     for (const Case& c : cases) {
@@ -71,7 +71,9 @@ TEST(EncoderConfigTest, RefusesWronglySizedKeyOrIv) {
         {"0123456789abcdef0123456789abcdef0", Iv},  // key one long
         {Key, "fedcba987654321"},                   // IV one short
         // 32 characters but more bytes: the key is the text's UTF-8 bytes.
-        {"\xec\xa0\x90" "123456789abcdef0123456789abcdef", Iv},
+        {"\xec\xa0\x90"
+         "123456789abcdef0123456789abcdef",
+         Iv},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

@@ -1,9 +1,8 @@
-#include "game/server/InternetChecker.h"
-
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
 #include "TestSupport.h"
+#include "game/server/InternetChecker.h"
 #include "game/server/ServerManager.h"
 
 namespace brisvane {

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "game/server/Cookie.h"
@@ -30,7 +30,7 @@ TEST(ApiNameTest, FollowsTheNameRule) {
         {"WebProtocol.ToServer.LevelView", "level"},          // from the last "v", not the first
         {"WebProtocol.ToServer.Vote", "vote"},                // a leading "v" alone is kept
         {"WebProtocol.ToServer.VoteV3", "vote"},
-        {"Plain", "plain"},                                   // no dot at all
+        {"Plain", "plain"},  // no dot at all
         {"WebProtocol.", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Request::ApiName(c.fullName), c.api) << c.fullName;
@@ -77,15 +77,15 @@ TEST(AuthorizeReplyTest, TakesTheAuthPartOfSetCookie) {
     };
     const Case cases[] = {
         {"auth=abc; Path=/; HttpOnly", "auth=abc"},
-        {"AUTH=abc", "AUTH=abc"},                  // any letter case
-        {"AuthToken=1", "AuthToken=1"},            // only the first four characters count
-        {"sid=1; auth=abc", "<none>"},             // " auth=abc" starts with a space: not taken
-        {"sid=1;auth=abc; Path=/", "auth=abc"},    // no space: taken
-        {";;auth=x", "auth=x"},                    // empty parts are skipped
-        {"aut=1;au", "<none>"},                    // shorter than "auth"
-        {" auth=abc", "<none>"},                   // not trimmed at the front either
-        {"auth=abc ", "auth=abc "},                // nor at the back
-        {longValue, longValue.substr(0, 100)},     // at most 100 characters
+        {"AUTH=abc", "AUTH=abc"},                // any letter case
+        {"AuthToken=1", "AuthToken=1"},          // only the first four characters count
+        {"sid=1; auth=abc", "<none>"},           // " auth=abc" starts with a space: not taken
+        {"sid=1;auth=abc; Path=/", "auth=abc"},  // no space: taken
+        {";;auth=x", "auth=x"},                  // empty parts are skipped
+        {"aut=1;au", "<none>"},                  // shorter than "auth"
+        {" auth=abc", "<none>"},                 // not trimmed at the front either
+        {"auth=abc ", "auth=abc "},              // nor at the back
+        {longValue, longValue.substr(0, 100)},   // at most 100 characters
         {"", "<none>"},
     };
     for (const Case& c : cases) {
@@ -117,8 +117,8 @@ class ServerSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _folder = std::filesystem::temp_directory_path() /
-                  ("server_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("server_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_folder);
         for (const char* name : EnvNames) unsetenv(name);
     }
@@ -132,8 +132,8 @@ protected:
         return path;
     }
 
-    static constexpr const char* EnvNames[] = {"BRISVANE_SERVER_URL", "BRISVANE_CHECK_URL", "BRISVANE_ENCODER_KEY",
-                                               "BRISVANE_ENCODER_IV"};
+    static constexpr const char* EnvNames[] = {"BRISVANE_SERVER_URL", "BRISVANE_CHECK_URL",
+                                               "BRISVANE_ENCODER_KEY", "BRISVANE_ENCODER_IV"};
     std::filesystem::path _folder;
 };
 

@@ -1,11 +1,9 @@
-#include "game/server/ServerManager.h"
+#include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "LoopbackServer.h"
 #include "TestSupport.h"
@@ -15,6 +13,7 @@
 #include "game/server/Encoder.h"
 #include "game/server/HttpClient.h"
 #include "game/server/InternetChecker.h"
+#include "game/server/ServerManager.h"
 #include "game/server/ToClient.h"
 #include "game/server/ToServer.h"
 #include "game/server/WebProtocolManager.h"
@@ -42,7 +41,9 @@ public:
 class RecordingRequest : public WebProtocol::Request {
 public:
     std::string GetFullName() const override { return "WebProtocol.ToServer.RecordV2"; }
-    std::unique_ptr<Response> GetResponseInstance() const override { return std::make_unique<RecordingResponse>(); }
+    std::unique_ptr<Response> GetResponseInstance() const override {
+        return std::make_unique<RecordingResponse>();
+    }
 };
 
 class EmptyRequest : public WebProtocol::Request {
@@ -161,7 +162,8 @@ TEST_F(ServerManagerTest, SecondRequestGoesOutOnlyAfterTheFirstCallback) {
         hitsAtFirstCallback = _server.Hits();
         EXPECT_TRUE(_manager->GetIsProtocol());
     });
-    _manager->Send(std::make_unique<WebProtocol::ToServer::Test>(), [&](Response&) { order.push_back("second"); });
+    _manager->Send(std::make_unique<WebProtocol::ToServer::Test>(),
+                   [&](Response&) { order.push_back("second"); });
     EXPECT_TRUE(_manager->GetIsProtocol());
     EXPECT_EQ(ManagersInFlight(), 1);
     ASSERT_TRUE(StepUntil(_app, [&] { return order.size() == 2; }));
@@ -213,10 +215,10 @@ TEST_F(ServerManagerTest, MalformedRepliesAreInvalidResponseData) {
     const std::string bodies[] = {
         "not json",
         "",
-        R"({"data":{}})",                   // no code
-        R"({"code":0})",                    // no data
-        R"([{"code":0,"data":{}}])",        // not an object
-        R"({"code":"0","data":{}})",        // code is not an integer
+        R"({"data":{}})",             // no code
+        R"({"code":0})",              // no data
+        R"([{"code":0,"data":{}}])",  // not an object
+        R"({"code":"0","data":{}})",  // code is not an integer
         R"({"code":1.5,"data":{}})",
         R"({"code":99999999999,"data":{}})",  // out of range
         tooLarge,
@@ -354,7 +356,8 @@ TEST_F(ServerManagerTest, EncryptedExchangeRoundTrips) {
     EXPECT_EQ(answer.seen, nlohmann::json({{"n", 2}}));
     auto requests = _server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(Encoder::AES_decrypt(requests[0].form)), nlohmann::json({{"api", "record"}}));
+    EXPECT_EQ(nlohmann::json::parse(Encoder::AES_decrypt(requests[0].form)),
+              nlohmann::json({{"api", "record"}}));
 
     // A reply that does not decrypt is invalid data.
     _server.SetReply(R"({"code":0,"data":{}})");
