@@ -53,6 +53,7 @@ void NrbfWriter::Write(const Object& root, std::vector<std::uint8_t>& out) {
     _metadataByName.clear();
     _metadataByType.clear();
     _queue.clear();
+    _inlineDepth = 0;
 
     const std::int32_t rootId = IdOf(&root).id;
     Byte(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
@@ -115,7 +116,12 @@ void NrbfWriter::WriteObject(const Object& o, std::int32_t id) {
     }
 }
 
+void NrbfWriter::CheckSize() const {
+    if (_out->size() > _maxBytes) Fail("output larger than " + std::to_string(_maxBytes) + " bytes");
+}
+
 void NrbfWriter::WriteClass(const Object& o, std::int32_t id) {
+    CheckSize();
     if (!o.type) Fail("class object without a type");
     const ClassType& t = *o.type;
     const std::size_t count = t.memberNames.size();
@@ -172,6 +178,7 @@ void NrbfWriter::WriteClass(const Object& o, std::int32_t id) {
 }
 
 void NrbfWriter::WriteArray(const Object& o, std::int32_t id) {
+    CheckSize();
     if (!o.arrayType) Fail("array object without a shape");
     const ArrayType& shape = *o.arrayType;
     const MemberType& element = shape.element;
@@ -277,6 +284,7 @@ void NrbfWriter::WriteElement(const MemberType& element, const Value& v) {
 
 void NrbfWriter::WriteObjectValue(const MemberType& declared, const Object& o) {
     if (o.kind == ObjectKind::String) {
+        CheckSize();
         const Lookup l = IdOf(&o);
         if (l.isNew) {
             Byte(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
@@ -289,7 +297,11 @@ void NrbfWriter::WriteObjectValue(const MemberType& declared, const Object& o) {
         return;
     }
     if (o.kind == ObjectKind::Class && o.type && o.type->valueType && IsClassDeclared(declared)) {
+        // A value type is copied into its container, so one that (through others) holds itself never ends.
+        if (_inlineDepth >= kMaxInlineDepth) Fail("value types nested deeper than " + std::to_string(kMaxInlineDepth));
+        ++_inlineDepth;
         WriteClass(o, NextValueId());
+        --_inlineDepth;
         return;
     }
     const Lookup l = IdOf(&o);

@@ -2,6 +2,7 @@
 // Writer of object graphs in the MS-NRBF format, record for record as the runtime's binary formatter
 // writes them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -16,9 +17,14 @@ namespace engine::serial {
 // types queued behind a member reference, strings inline on first sight), a library record before the first
 // record that needs it, full metadata for the first object of a class and class-with-id records after, runs
 // of nulls in arrays, and the compact array records where they apply. Reuse one writer to keep its buffers.
-// Throws SerialError when the graph does not fit its own metadata (member counts, primitive types).
+// Throws SerialError when the graph does not fit its own metadata (member counts, primitive types) or a
+// value type holds itself.
 class NrbfWriter {
 public:
+    // maxBytes bounds the output: value types referred to from many places are copied into each, so a
+    // hostile graph could otherwise grow without end.
+    explicit NrbfWriter(std::size_t maxBytes = std::size_t{64} << 20) : _maxBytes(maxBytes) {}
+
     // Replaces out with the serialised graph.
     void Write(const Object& root, std::vector<std::uint8_t>& out);
     std::vector<std::uint8_t> Write(const Object& root);
@@ -47,6 +53,9 @@ private:
     void Raw(std::uint64_t v, int size);
     void String(std::string_view s);
 
+    void CheckSize() const;
+
+    std::size_t _maxBytes;
     std::vector<std::uint8_t>* _out = nullptr;
     std::int32_t _currentId = 1;
     const void* _previous = nullptr;
@@ -61,6 +70,9 @@ private:
     std::unordered_map<std::string_view, Metadata> _metadataByName;
     std::unordered_map<const ClassType*, std::int32_t> _metadataByType;  // 0: always write in full
     std::vector<const Object*> _queue;
+    // Nesting of value types written inline, bounded so that a value type holding itself fails cleanly.
+    static constexpr int kMaxInlineDepth = 100;
+    int _inlineDepth = 0;
 };
 
 }  // namespace engine::serial

@@ -91,6 +91,35 @@ TEST(NrbfWriter, RefusesGraphsThatContradictTheirMetadata) {
     }
 }
 
+TEST(NrbfWriter, RefusesAValueTypeThatHoldsItself) {
+    // Reachable from a stream: a value type's member referring back to the value itself.
+    const ClassType s{"S", "L", {"self"}, {MemberType::Class("S", "L")}, true, true};
+    Graph g;
+    Object& o = g.NewClass(s);
+    o.items[0] = Value::Ref(o);
+    EXPECT_THROW(NrbfWriter().Write(o), SerialError);
+    const auto bytes = test::Bytes().Header().Library(2).U8(5).I32(1).Str("R").I32(1).Str("v").U8(4).Str("S").I32(2).I32(2)
+                           .U8(5).I32(-3).Str("S").I32(1).Str("self").U8(4).Str("S").I32(2).I32(2).U8(9).I32(-3)
+                           .End().Get();
+    const Graph read = NrbfReader().Read(bytes);
+    EXPECT_THROW(NrbfWriter().Write(*read.Root()), SerialError);
+}
+
+TEST(NrbfWriter, BoundsTheOutputOfValueTypesSharedManyTimes) {
+    // Each level holds the one below twice; written out, the copies double at every level.
+    const ClassType leaf{"Leaf", "L", {"x"}, {MemberType::Primitive(PrimitiveType::Int32)}, true, true};
+    ClassType level{"Level", "L", {"a", "b"}, {MemberType::Class("Level", "L"), MemberType::Class("Level", "L")}, true, true};
+    Graph g;
+    Object* below = &g.NewClass(leaf);
+    below->items[0] = Value::Int32(1);
+    for (int i = 0; i < 60; ++i) {
+        Object& o = g.NewClass(level);
+        o.items = {Value::Ref(*below), Value::Ref(*below)};
+        below = &o;
+    }
+    EXPECT_THROW(NrbfWriter(1 << 20).Write(*below), SerialError);
+}
+
 // Compiles and runs a C# program with the system's Mono; empty when Mono is not installed.
 std::string RunMono(const std::filesystem::path& source) {
     if (std::system("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1") != 0) return {};
