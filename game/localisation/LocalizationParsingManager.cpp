@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/FontLibrary.h"
 
 namespace brisvane {
 namespace {
@@ -87,6 +88,8 @@ bool LocalizationParsingManager::ApplyTable(const std::string& path, Localizatio
         return false;
     }
     _currentLightFont = GetLocalFont(_currentLanguage);
+    // Shared font names ("Arial.ttf") take the face of the new language.
+    engine::FontLibrary::SetLanguage(kLanguageCodes[static_cast<size_t>(_currentLanguage)]);
     return true;
 }
 

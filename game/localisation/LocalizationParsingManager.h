@@ -54,6 +54,8 @@ public:
     // The language a device language code selects ("ko-kr" Korean, generic "zh" English).
     static LanguageType LanguageFromDevice(std::string_view deviceCode);
 
+    // The languages' codes in LanguageType order (fonts use these; tables use localCode).
+    static constexpr std::array<const char*, kLanguageCount> kLanguageCodes{"en", "ko", "ja", "zh-Hans", "zh-Hant"};
     // Codes naming each language's table asset, indexed by LanguageType.
     std::array<std::string, kLanguageCount> localCode{"en", "ko", "ja", "zh-Hans", "zh-Hant"};
 
