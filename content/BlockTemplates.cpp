@@ -1,0 +1,400 @@
+#include "content/BlockTemplates.h"
+
+#include <cmath>
+
+#include "content/LevelLook.h"
+#include "content/LevelParts.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "game/level/Block.h"
+#include "game/level/MonsterController.h"
+
+namespace brisvane::content {
+
+using engine::MeshKind;
+using engine::Scene;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// clang-format off
+// name, chapter, shape, width (X), depth (Z), height, ornament, monsters, plain/coin/heart/monster shares.
+const std::vector<BlockTemplate> kChapter1 = {
+        {"Round00", 0, BlockShape::Round, 2.00f, 2.00f, 1.8f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square01", 0, BlockShape::Square, 2.09f, 2.00f, 2.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad02", 0, BlockShape::LilyPad, 2.18f, 2.18f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon03", 0, BlockShape::Hexagon, 2.32f, 2.01f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stone04", 0, BlockShape::Stone, 2.36f, 2.36f, 2.8f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stepped05", 0, BlockShape::Stepped, 2.45f, 2.15f, 1.6f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Round06", 0, BlockShape::Round, 2.55f, 2.55f, 2.2f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square07", 0, BlockShape::Square, 2.64f, 2.34f, 1.8f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad08", 0, BlockShape::LilyPad, 2.73f, 2.73f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon09", 0, BlockShape::Hexagon, 2.82f, 2.44f, 1.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stone10", 0, BlockShape::Stone, 2.91f, 2.91f, 2.0f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stepped11", 0, BlockShape::Stepped, 3.00f, 2.70f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Round12", 0, BlockShape::Round, 3.09f, 3.09f, 1.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square13", 0, BlockShape::Square, 3.18f, 2.88f, 2.2f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad14", 0, BlockShape::LilyPad, 3.27f, 3.27f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon15", 0, BlockShape::Hexagon, 3.36f, 2.91f, 2.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stone16", 0, BlockShape::Stone, 3.45f, 3.45f, 1.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stepped17", 0, BlockShape::Stepped, 3.55f, 3.25f, 2.0f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Round18", 0, BlockShape::Round, 3.64f, 3.64f, 2.8f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square19", 0, BlockShape::Square, 3.73f, 3.43f, 1.6f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad20", 0, BlockShape::LilyPad, 3.82f, 3.82f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon21", 0, BlockShape::Hexagon, 3.91f, 3.39f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stone22", 0, BlockShape::Stone, 4.00f, 4.00f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stepped23", 0, BlockShape::Stepped, 4.09f, 3.79f, 1.4f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Round24", 0, BlockShape::Round, 4.18f, 4.18f, 2.0f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square25", 0, BlockShape::Square, 4.27f, 3.97f, 2.8f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad26", 0, BlockShape::LilyPad, 4.36f, 4.36f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon27", 0, BlockShape::Hexagon, 4.45f, 3.85f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stone28", 0, BlockShape::Stone, 4.55f, 4.55f, 1.8f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Stepped29", 0, BlockShape::Stepped, 4.64f, 4.34f, 2.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Round30", 0, BlockShape::Round, 4.73f, 4.73f, 1.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Square31", 0, BlockShape::Square, 4.82f, 4.52f, 2.0f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"LilyPad32", 0, BlockShape::LilyPad, 4.91f, 4.91f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
+        {"Hexagon33", 0, BlockShape::Hexagon, 5.00f, 4.33f, 1.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
+};
+const std::vector<BlockTemplate> kChapter2 = {
+        {"Mesa00", 1, BlockShape::Mesa, 2.00f, 2.00f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Pillar01", 1, BlockShape::Pillar, 2.00f, 2.16f, 3.0f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"RoundMesa02", 1, BlockShape::RoundMesa, 2.32f, 2.32f, 1.6f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Hexagon03", 1, BlockShape::Hexagon, 2.47f, 2.14f, 2.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stepped04", 1, BlockShape::Stepped, 2.63f, 2.63f, 1.9f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stone05", 1, BlockShape::Stone, 2.79f, 2.79f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Mesa06", 1, BlockShape::Mesa, 2.95f, 2.95f, 2.0f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Pillar07", 1, BlockShape::Pillar, 2.91f, 3.11f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"RoundMesa08", 1, BlockShape::RoundMesa, 3.26f, 3.26f, 3.0f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Hexagon09", 1, BlockShape::Hexagon, 3.42f, 2.96f, 1.6f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stepped10", 1, BlockShape::Stepped, 3.58f, 3.58f, 2.6f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stone11", 1, BlockShape::Stone, 3.74f, 3.74f, 1.9f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Mesa12", 1, BlockShape::Mesa, 3.89f, 3.89f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Pillar13", 1, BlockShape::Pillar, 3.85f, 4.05f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"RoundMesa14", 1, BlockShape::RoundMesa, 4.21f, 4.21f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Hexagon15", 1, BlockShape::Hexagon, 4.37f, 3.78f, 3.0f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stepped16", 1, BlockShape::Stepped, 4.53f, 4.53f, 1.6f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Stone17", 1, BlockShape::Stone, 4.68f, 4.68f, 2.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Mesa18", 1, BlockShape::Mesa, 4.84f, 4.84f, 1.9f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
+        {"Pillar19", 1, BlockShape::Pillar, 4.80f, 5.00f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
+};
+// The front of the list is what chapter 3 plays; the rest stands by for other difficulty rules.
+const std::vector<BlockTemplate> kChapter3 = {
+        {"Stump00", 2, BlockShape::Stump, 2.60f, 2.60f, 2.0f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Toadstool01", 2, BlockShape::Toadstool, 2.74f, 2.74f, 2.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Square02", 2, BlockShape::Square, 2.89f, 2.89f, 1.6f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Hexagon03", 2, BlockShape::Hexagon, 3.03f, 2.62f, 2.3f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stepped04", 2, BlockShape::Stepped, 3.17f, 3.17f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Round05", 2, BlockShape::Round, 3.31f, 3.31f, 2.8f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stump06", 2, BlockShape::Stump, 3.46f, 3.46f, 2.2f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Toadstool07", 2, BlockShape::Toadstool, 3.60f, 3.60f, 2.0f, BlockDecor::Fern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Square08", 2, BlockShape::Square, 2.00f, 2.00f, 2.6f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Hexagon09", 2, BlockShape::Hexagon, 2.32f, 2.01f, 1.6f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stepped10", 2, BlockShape::Stepped, 2.46f, 2.46f, 2.3f, BlockDecor::Mushrooms, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Round11", 2, BlockShape::Round, 2.69f, 2.69f, 1.8f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stump12", 2, BlockShape::Stump, 2.92f, 2.92f, 2.8f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Toadstool13", 2, BlockShape::Toadstool, 3.15f, 3.15f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Square14", 2, BlockShape::Square, 3.38f, 3.38f, 2.0f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Hexagon15", 2, BlockShape::Hexagon, 3.62f, 3.13f, 2.6f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stepped16", 2, BlockShape::Stepped, 3.85f, 3.85f, 1.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Round17", 2, BlockShape::Round, 4.08f, 4.08f, 2.3f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Stump18", 2, BlockShape::Stump, 4.31f, 4.31f, 1.8f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Toadstool19", 2, BlockShape::Toadstool, 4.54f, 4.54f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Square20", 2, BlockShape::Square, 4.77f, 4.77f, 2.2f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
+        {"Hexagon21", 2, BlockShape::Hexagon, 5.00f, 4.33f, 2.0f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
+};
+// clang-format on
+
+constexpr float kSlab = 0.3f;  // thickness of the top slab
+
+// Depth of the box volume below the flat top: solid shapes are solid to their foot, thin tops on
+// stems only as deep as the top.
+float VolumeDepth(const BlockTemplate& t) {
+    switch (t.shape) {
+        case BlockShape::LilyPad: return 0.4f;
+        case BlockShape::Pillar: return 0.8f;
+        case BlockShape::Toadstool: return 1.0f;
+        default: return t.height;
+    }
+}
+
+bool IsRound(BlockShape shape) {
+    switch (shape) {
+        case BlockShape::Square:
+        case BlockShape::Stepped:
+        case BlockShape::Mesa:
+        case BlockShape::Pillar:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Builds the parts of one platform under visual, whose origin is the foot of the block (height
+// below the top), so that scaling it squashes the top down.
+class PlatformBuilder {
+public:
+    PlatformBuilder(Scene& scene, SceneObject* visual, const BlockTemplate& t)
+        : _scene(scene), _visual(visual), _t(t), _p(Palette(t.chapter)), _w(t.width), _d(t.depth), _h(t.height) {}
+
+    void Build() {
+        switch (_t.shape) {
+            case BlockShape::Square: Square(); break;
+            case BlockShape::Round: Round(); break;
+            case BlockShape::LilyPad: LilyPad(); break;
+            case BlockShape::Hexagon: Hexagon(); break;
+            case BlockShape::Stone: Stone(); break;
+            case BlockShape::Stepped: Stepped(); break;
+            case BlockShape::Mesa: Mesa(false); break;
+            case BlockShape::RoundMesa: Mesa(true); break;
+            case BlockShape::Pillar: Pillar(); break;
+            case BlockShape::Stump: Stump(); break;
+            case BlockShape::Toadstool: Toadstool(); break;
+        }
+        CentreMark();
+        Decor();
+    }
+
+private:
+    // A part whose y is measured from the flat top (0) downward.
+    SceneObject* Part(const char* name, MeshKind mesh, Vec3 pos, Vec3 scale, const char* color,
+                      Vec3 euler = Vec3(0)) {
+        return AddPart(_scene, _visual, {name, mesh, pos + Vec3(0, _h, 0), scale, euler, color});
+    }
+    float Body() const { return std::max(_h - kSlab, 0.2f); }
+
+    void Square() {
+        Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {_w, kSlab, _d}, _p.top);
+        Part("Body", MeshKind::Box, {0, -kSlab - Body() / 2, 0}, {_w * 0.94f, Body(), _d * 0.94f}, _p.side);
+        Part("Underside", MeshKind::Box, {0, -_h - 0.25f, 0}, {_w * 0.6f, 0.5f, _d * 0.6f}, _p.sideDark);
+    }
+    void Round() {
+        Part("Top", MeshKind::Cylinder, {0, -kSlab / 2, 0}, {_w, kSlab / 2, _d}, _p.top);
+        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_w * 0.94f, Body() / 2, _d * 0.94f}, _p.side);
+        Part("Underside", MeshKind::Cone, {0, -_h - 0.6f, 0}, {_w * 0.8f, 1.2f, _d * 0.8f}, _p.sideDark, {180, 0, 0});
+    }
+    void LilyPad() {
+        Part("Top", MeshKind::Cylinder, {0, -0.08f, 0}, {_w, 0.08f, _d}, _p.top);
+        Part("Stem", MeshKind::Cylinder, {0, -0.16f - (_h - 0.16f) / 2, 0}, {0.35f, (_h - 0.16f) / 2, 0.35f}, "#5EA84A");
+        Part("Ripple", MeshKind::Cylinder, {0, -_h, 0}, {_w * 0.55f, 0.02f, _d * 0.55f}, "#9AD7F2");
+    }
+    void Hexagon() {
+        // Three rectangles turned by 60 degrees make a regular hexagon with corners on the X axis.
+        const float r = _w / 2;
+        Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top);
+        Part("Top60", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top, {0, 60, 0});
+        Part("Top120", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top, {0, 120, 0});
+        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_d * 0.92f, Body() / 2, _d * 0.92f}, _p.side);
+        Part("Underside", MeshKind::Cone, {0, -_h - 0.5f, 0}, {_d * 0.75f, 1.0f, _d * 0.75f}, _p.sideDark, {180, 0, 0});
+    }
+    void Stone() {
+        Part("Top", MeshKind::Cylinder, {0, -0.15f, 0}, {_w * 0.92f, 0.15f, _d * 0.92f}, _p.top);
+        Part("Body", MeshKind::Sphere, {0, -_h / 2, 0}, {_w, _h, _d}, _p.stone);
+    }
+    void Stepped() {
+        Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {_w, kSlab, _d}, _p.top);
+        Part("Tier1", MeshKind::Box, {0, -kSlab - Body() / 4, 0}, {_w * 0.86f, Body() / 2, _d * 0.86f}, _p.side);
+        Part("Tier2", MeshKind::Box, {0, -kSlab - Body() * 3 / 4, 0}, {_w * 0.64f, Body() / 2, _d * 0.64f}, _p.sideDark);
+    }
+    void Mesa(bool round) {
+        const MeshKind m = round ? MeshKind::Cylinder : MeshKind::Box;
+        const float k = round ? 0.5f : 1.0f;  // cylinders are two units tall
+        const float upper = Body() * 0.45f, lower = Body() * 0.55f;
+        Part("Top", m, {0, -kSlab / 2, 0}, {_w, kSlab * k, _d}, _p.top);
+        Part("BandUpper", m, {0, -kSlab - upper / 2, 0}, {_w * 0.96f, upper * k, _d * 0.96f}, _p.side);
+        Part("BandLower", m, {0, -kSlab - upper - lower / 2, 0}, {_w * 0.88f, lower * k, _d * 0.88f}, _p.sideDark);
+    }
+    void Pillar() {
+        const float column = std::min(_w, _d) * 0.4f;
+        const float length = std::max(_h - 0.7f, 0.3f);
+        Part("Top", MeshKind::Box, {0, -0.2f, 0}, {_w, 0.4f, _d}, _p.top);
+        Part("Rim", MeshKind::Box, {0, -0.55f, 0}, {_w * 0.9f, 0.3f, _d * 0.9f}, _p.side);
+        Part("Column", MeshKind::Cylinder, {0, -0.7f - length / 2, 0}, {column, length / 2, column}, _p.sideDark);
+        Part("Foot", MeshKind::Cone, {0, -_h - 0.3f, 0}, {column * 1.6f, 0.6f, column * 1.6f}, _p.stone, {180, 0, 0});
+    }
+    void Stump() {
+        Part("Top", MeshKind::Cylinder, {0, -0.06f, 0}, {_w, 0.06f, _d}, _p.top);
+        Part("Body", MeshKind::Cylinder, {0, -0.12f - (_h - 0.12f) / 2, 0}, {_w * 0.9f, (_h - 0.12f) / 2, _d * 0.9f}, _p.side);
+        Part("RootLeft", MeshKind::Box, {-_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark, {0, 0, -25});
+        Part("RootRight", MeshKind::Box, {_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark, {0, 0, 25});
+    }
+    void Toadstool() {
+        const float stem = std::max(_h - 0.6f, 0.3f);
+        Part("Top", MeshKind::Cylinder, {0, -0.05f, 0}, {_w * 0.9f, 0.05f, _d * 0.9f}, _p.top);
+        Part("Cap", MeshKind::Sphere, {0, -0.46f, 0}, {_w, 0.9f, _d}, _p.accentA);
+        Part("Stem", MeshKind::Cylinder, {0, -0.6f - stem / 2, 0}, {_w * 0.35f, stem / 2, _d * 0.35f}, "#EFE3C8");
+    }
+
+    void CentreMark() {
+        const float size = std::min(_w, _d) * 0.36f;
+        Part("Centre", MeshKind::Cylinder, {0, 0.005f, 0}, {size, 0.01f, size}, _p.centre);
+    }
+
+    void Decor() {
+        // Back-left edge of the top, clear of the centre.
+        const float k = IsRound(_t.shape) ? 0.6f : 0.72f;
+        const float x = -_w / 2 * k, z = _d / 2 * k;
+        switch (_t.decor) {
+            case BlockDecor::None: break;
+            case BlockDecor::Flowers:
+                Part("FlowerPink", MeshKind::Sphere, {x, 0.11f, z}, Vec3(0.22f), _p.accentA);
+                Part("FlowerYellow", MeshKind::Sphere, {x + 0.26f, 0.09f, z - 0.1f}, Vec3(0.18f), _p.accentB);
+                break;
+            case BlockDecor::Reeds:
+                Part("Reed", MeshKind::Cylinder, {x, 0.3f, z}, {0.07f, 0.3f, 0.07f}, "#5C9E47");
+                Part("ReedShort", MeshKind::Cylinder, {x + 0.16f, 0.2f, z - 0.08f}, {0.07f, 0.2f, 0.07f}, "#7A5A3A");
+                break;
+            case BlockDecor::Bush:
+                Part("Bush", MeshKind::Sphere, {x, 0.18f, z}, {0.55f, 0.42f, 0.55f}, "#5DAE4B");
+                break;
+            case BlockDecor::Rocks:
+                Part("Rock", MeshKind::Sphere, {x, 0.08f, z}, {0.4f, 0.25f, 0.35f}, _p.stone);
+                Part("Pebble", MeshKind::Sphere, {x + 0.3f, 0.06f, z - 0.1f}, {0.25f, 0.18f, 0.22f}, _p.stone);
+                break;
+            case BlockDecor::Cactus:
+                Part("Cactus", MeshKind::Capsule, {x, 0.32f, z}, {0.26f, 0.32f, 0.26f}, _p.accentA);
+                Part("CactusArm", MeshKind::Capsule, {x + 0.17f, 0.36f, z}, {0.13f, 0.14f, 0.13f}, _p.accentA, {0, 0, -35});
+                break;
+            case BlockDecor::Boulder:
+                Part("Boulder", MeshKind::Sphere, {x, 0.15f, z}, {0.6f, 0.45f, 0.55f}, _p.accentB);
+                break;
+            case BlockDecor::Mushrooms:
+                Part("MushroomStem", MeshKind::Cylinder, {x, 0.1f, z}, {0.12f, 0.1f, 0.12f}, "#EFE3C8");
+                Part("MushroomCap", MeshKind::Sphere, {x, 0.22f, z}, {0.34f, 0.2f, 0.34f}, _p.accentA);
+                break;
+            case BlockDecor::Lantern:
+                Part("LanternPost", MeshKind::Cylinder, {x, 0.35f, z}, {0.08f, 0.35f, 0.08f}, "#3B2A1E");
+                Part("LanternLight", MeshKind::Sphere, {x, 0.76f, z}, Vec3(0.2f), _p.accentB);
+                break;
+            case BlockDecor::Fern:
+                Part("Fern", MeshKind::Cone, {x, 0.22f, z}, {0.35f, 0.45f, 0.35f}, "#3F8A45");
+                break;
+        }
+    }
+
+    Scene& _scene;
+    SceneObject* _visual;
+    const BlockTemplate& _t;
+    const ChapterPalette& _p;
+    float _w, _d, _h;
+};
+
+SceneObject* MakeCoin(Scene& scene, SceneObject* block) {
+    SceneObject* coin = scene.CreateObject("Coin", block);
+    coin->SetTag("coin");
+    coin->GetTransform().SetLocalPosition({0, 0.7f, 0});
+    AddBoxVolume(coin, Vec3(0), Vec3(0.7f), true);
+    AddPart(scene, coin, {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.55f, 0.05f, 0.55f}, {90, 0, 0}, "#FFC83D", true});
+    AddSpinAndBob(coin);
+    return coin;
+}
+
+SceneObject* MakeHeart(Scene& scene, SceneObject* block) {
+    SceneObject* heart = scene.CreateObject("Heart", block);
+    heart->SetTag("heart");
+    heart->GetTransform().SetLocalPosition({0, 0.75f, 0});
+    AddBoxVolume(heart, Vec3(0), Vec3(0.7f), true);
+    const char* red = "#FF5A6E";
+    AddPart(scene, heart, {"LobeLeft", MeshKind::Sphere, {-0.1f, 0.07f, 0}, Vec3(0.32f), Vec3(0), red, true});
+    AddPart(scene, heart, {"LobeRight", MeshKind::Sphere, {0.1f, 0.07f, 0}, Vec3(0.32f), Vec3(0), red});
+    AddPart(scene, heart, {"Tip", MeshKind::Cone, {0, -0.13f, 0}, {0.44f, 0.4f, 0.3f}, {0, 0, 180}, red});
+    AddPulse(heart);
+    return heart;
+}
+
+// A monster stands on the top centre, its face toward -Z (toward a hero coming up the course).
+SceneObject* MakeMonster(Scene& scene, SceneObject* block, MonsterKind kind, const ChapterPalette& p) {
+    static const char* kNames[] = {"Monster_Slime", "Monster_Hedgehog", "Monster_Toadstool"};
+    SceneObject* m = scene.CreateObject(kNames[static_cast<int>(kind)], block);
+    m->SetTag("monster");
+    AddBoxVolume(m, {0, 0.4f, 0}, {0.9f, 0.8f, 0.9f}, true);
+    const char* eye = "#222222";
+    switch (kind) {
+        case MonsterKind::Slime:
+            AddPart(scene, m, {"Body", MeshKind::Sphere, {0, 0.3f, 0}, {0.85f, 0.6f, 0.85f}, Vec3(0), p.slime, true});
+            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
+            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
+            AddPart(scene, m, {"BrowLeft", MeshKind::Box, {-0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, -20}, eye});
+            AddPart(scene, m, {"BrowRight", MeshKind::Box, {0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, 20}, eye});
+            break;
+        case MonsterKind::Hedgehog:
+            AddPart(scene, m, {"Body", MeshKind::Sphere, {0, 0.28f, 0}, {0.8f, 0.55f, 0.75f}, Vec3(0), "#8B5E3C", true});
+            AddPart(scene, m, {"SpikesLeft", MeshKind::Cone, {-0.16f, 0.5f, 0.12f}, {0.3f, 0.42f, 0.3f}, {-35, 0, 20}, "#4A3222"});
+            AddPart(scene, m, {"SpikesRight", MeshKind::Cone, {0.16f, 0.5f, 0.12f}, {0.3f, 0.42f, 0.3f}, {-35, 0, -20}, "#4A3222"});
+            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
+            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
+            break;
+        case MonsterKind::Toadstool:
+            AddPart(scene, m, {"Stem", MeshKind::Cylinder, {0, 0.22f, 0}, {0.42f, 0.22f, 0.42f}, Vec3(0), "#F3E6CF", true});
+            AddPart(scene, m, {"Cap", MeshKind::Sphere, {0, 0.52f, 0}, {0.85f, 0.45f, 0.85f}, Vec3(0), "#D9534F"});
+            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
+            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
+            break;
+    }
+    m->AddComponent<MonsterController>();
+    AddMonsterMotion(m);
+    return m;
+}
+
+std::string PathOf(const BlockTemplate& t) {
+    return "Prefabs/Blocks/Chapter" + std::to_string(t.chapter + 1) + "/" + t.name;
+}
+
+SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& t) {
+    SceneObject* block = scene.CreateObject(t.name, parent);
+    block->SetTag("block");
+    const float depth = VolumeDepth(t);
+    AddBoxVolume(block, {0, -depth / 2, 0}, {t.width, depth, t.depth}, false);
+
+    SceneObject* visual = scene.CreateObject("Mesh", block);
+    visual->GetTransform().SetLocalPosition({0, -t.height, 0});
+    PlatformBuilder(scene, visual, t).Build();
+    AddBlockSpring(block, visual);
+
+    const ChapterPalette& palette = Palette(t.chapter);
+    Block::Setup setup;
+    setup.blockType = Enums::BLOCK_TYPE::NormalBlock;
+    setup.coin = MakeCoin(scene, block);
+    setup.heart = MakeHeart(scene, block);
+    setup.monsters = {MakeMonster(scene, block, t.monsterA, palette), MakeMonster(scene, block, t.monsterB, palette)};
+    setup.basicBlockRate = t.basicBlockRate;
+    setup.coinBlockRate = t.coinBlockRate;
+    setup.heartBlockRate = t.heartBlockRate;
+    setup.monsterBlockRate = t.monsterBlockRate;
+    // Contents stay hidden until the block draws them on its first frame.
+    setup.coin->SetActive(false);
+    setup.heart->SetActive(false);
+    for (auto& m : setup.monsters) m->SetActive(false);
+    block->AddComponent<Block>(std::move(setup));
+    return block;
+}
+
+}  // namespace
+
+const std::vector<BlockTemplate>& ChapterBlockTemplates(int chapter) {
+    static const std::vector<BlockTemplate> kNone;
+    switch (chapter) {
+        case 0: return kChapter1;
+        case 1: return kChapter2;
+        case 2: return kChapter3;
+        default: return kNone;
+    }
+}
+
+std::vector<std::string> ChapterBlockPaths(int chapter) {
+    std::vector<std::string> paths;
+    for (const BlockTemplate& t : ChapterBlockTemplates(chapter)) paths.push_back(PathOf(t));
+    return paths;
+}
+
+void RegisterBlockTemplates() {
+    for (int chapter = 0; chapter < 3; ++chapter) {
+        for (const BlockTemplate& t : ChapterBlockTemplates(chapter)) {
+            engine::Prefabs::Register({PathOf(t), [&t](Scene& scene, SceneObject* parent) {
+                                           return BuildBlock(scene, parent, t);
+                                       }});
+        }
+    }
+}
+
+}  // namespace brisvane::content

@@ -1,0 +1,29 @@
+#pragma once
+// Physics and animation pieces of the level's templates: box volumes, the block's spring state
+// machine and the small idle motions of coins, hearts and monsters.
+
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace brisvane::content {
+
+// A box volume on the object: centre and size in its local space; triggers report and never block.
+void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size, bool trigger);
+
+// The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the visual
+// child, "Jump" springs it back with a little overshoot. visual is scaled about its own origin.
+void AddBlockSpring(engine::SceneObject* block, engine::SceneObject* visual);
+
+// A coin's turn about the vertical axis with a gentle bob.
+void AddSpinAndBob(engine::SceneObject* object);
+// A heart's beat.
+void AddPulse(engine::SceneObject* object);
+// A monster's idle bounce, with the triggers "Idle", "Attack", "Attacked" and "Death".
+void AddMonsterMotion(engine::SceneObject* object);
+
+}  // namespace brisvane::content

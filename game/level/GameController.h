@@ -1,0 +1,191 @@
+#pragma once
+// The level controller: builds a chapter's chain of blocks from its templates, extends it ahead of
+// the hero, hides blocks far behind, and keeps the previous, current and next block, the start
+// platforms, the camera's centre object and the direction guide.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "game/level/ChainRules.h"
+#include "game/level/Enums.h"
+
+namespace brisvane {
+
+class GameController : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::SceneObject>;
+    using ObjectList = std::vector<ObjectRef>;
+
+    // What the game scene wires into the controller. Templates are prefab asset paths.
+    struct SceneLinks {
+        ObjectRef mainCamera;
+        ObjectRef centerObject;
+        ObjectRef directionGuide;
+        // Start platforms; left empty, the scene's "StartBlock0" becomes entry 0.
+        ObjectList startBlocks;
+        std::vector<std::string> chapter1Blocks;
+        std::vector<std::string> chapter2Blocks;
+        std::vector<std::string> chapter3Blocks;
+        // Chapter bosses, prison blocks and temporary boss figures, by chapter.
+        std::vector<std::string> boss;
+        std::vector<std::string> prisons;
+        std::vector<std::string> testBoss;
+        // The opening picture story.
+        ObjectRef openingScene;
+        ObjectRef openingGraphic;
+        ObjectRef openingButton;
+        ObjectRef skipButton;
+        ObjectRef buttonAni;
+        std::vector<std::string> pages;
+    };
+
+    // The one level controller of the game scene, or nullptr.
+    static GameController* _sharedInstance;
+
+    GameController();
+    explicit GameController(SceneLinks links);
+    ~GameController() override;
+
+    // Registers the controller, finds "StartBlock0" and resolves the templates.
+    void Awake() override;
+    // Records the centre object's and camera's start, shows the +Z guide and, when no chain exists
+    // yet, builds the current chapter's first blocks.
+    void Start() override;
+    // Chapter, chain length, created count and the three block names for the scene dump.
+    void Describe(nlohmann::json& out) const override;
+
+    // ---- Queries and setters used by the hero ----
+    // The chapter being played.
+    Enums::CHAPTER GetChapter() const { return _currentChapter; }
+    // Blocks created since the chain was last rebuilt.
+    int GetCreatedBlockCount() const { return _createdBlockCount; }
+    // The chain, in creation order; entry i is named i.
+    ObjectList& GetBlockList() { return _blockList; }
+    const ObjectList& GetBlockList() const { return _blockList; }
+    // The block the hero stands on (the child "StartBlock" when the current block is the chapter's
+    // start group).
+    engine::SceneObject* GetCurrentBlock() const;
+    void SetCurrentBlock(engine::SceneObject* block) { _currBlock = block; }
+    engine::SceneObject* GetNextBlock() const { return _nextBlock.Get(); }
+    engine::SceneObject* GetPrevBlock() const { return _prevBlock.Get(); }
+    // Makes the block step places after the given chain block the next block. Past the end of the
+    // chain the next block is what follows the chain: the start platform listed for the chapter.
+    void SetNextBlock(engine::SceneObject* block, int step);
+    // Makes the block before the given one the previous block.
+    void SetPrevBlock(engine::SceneObject* block);
+    // true when the next block lies toward -X.
+    bool GetDirection() const;
+    // The child "StartBlock" of the current chapter's start platform.
+    engine::SceneObject* GetStartBlock() const;
+    // Start platform entry chapter + index, or nullptr.
+    engine::SceneObject* GetNewStartBlock(Enums::CHAPTER chapter, int index) const;
+    // The current block carries nothing any more.
+    void SetBlockItemType();
+    // The current block becomes a normal block.
+    void SetBlockType();
+    // Halfway between the current and the next block.
+    engine::Vec3 GetCenterBetweenBlock() const;
+    // Puts the centre object 10 above that point.
+    void MoveCenterObject();
+    // Moves the guide to the current block and shows its -X (true) or +Z (false) arrow.
+    void SetDirectionGuide(bool direction);
+    // Throws away the chain and builds the chapter's first seven blocks.
+    void GenerateInitialBlock(Enums::CHAPTER chapter);
+    // Adds count blocks at the end of the chain and hides one far behind.
+    void GenerateBlock(Enums::CHAPTER chapter, int count);
+    // Boss blocks ahead of the current block become normal blocks.
+    void ChangeTypeNextBlocks();
+    // New run: back to the start platform with a fresh chapter 1 chain.
+    void ResetBlocks();
+    // Puts the blocks under the hero back to rest ("Idle").
+    void ResetBlockAnimator();
+
+    // Takes the chapter's ground and backdrop and makes it current.
+    void SetChapter(Enums::CHAPTER chapter);
+
+    // ---- Generator steps ----
+    // Uniform integer in [min, max) that differs from the previous draw of any purpose.
+    virtual int GetRandom(int min, int max);
+    // Places a new block relative to reference (index 0: the first block of a chain) and returns its
+    // position; stores the direction flag in the controller and in the created block.
+    engine::Vec3 SetBlockPosition(engine::SceneObject* created, engine::SceneObject* reference, int index);
+
+    // Size of the first box volume on the object or its children, in world units.
+    static engine::Vec3 BlockSize(const engine::SceneObject* block);
+    // The chain index written in a block's name, or -1.
+    static int BlockIndex(const engine::SceneObject* block);
+
+    // Turn counters and the last number drawn (for tests and the dump).
+    int GetDirectionX() const { return directionX; }
+    int GetDirectionZ() const { return directionZ; }
+    int GetLastNumber() const { return lastNumber; }
+    // The start platforms and the centre object.
+    const ObjectList& GetStartBlocks() const { return _startBlocks; }
+    engine::SceneObject* GetCenterObject() const { return _centerObject.Get(); }
+    engine::SceneObject* GetDirectionGuideObject() const { return _directionGuide.Get(); }
+    // Number of templates the chapter has.
+    int GetTemplateCount(Enums::CHAPTER chapter) const;
+
+protected:
+    // The hero's loop counter (passes through all three chapters in this run).
+    virtual int GetLoopCounter() const;
+
+private:
+    const std::vector<engine::Prefab>* Templates(Enums::CHAPTER chapter) const;
+    // Makes one block: template draw, copy, name, placement; returns it or nullptr.
+    engine::SceneObject* MakeBlock(Enums::CHAPTER chapter, const ProgressFacts& facts, bool initial,
+                                   engine::SceneObject* reference, int index);
+    engine::SceneObject* StartEntry(int index) const;
+    void DestroyChain();
+    void FireIdle(engine::SceneObject* block) const;
+    static std::vector<engine::Prefab> Resolve(const std::vector<std::string>& paths);
+
+    SceneLinks _links;
+
+    ObjectRef _openingScene;
+    ObjectRef _openingGraphic;
+    std::vector<std::string> _pages;
+    ObjectRef _openingButton;
+    ObjectRef _skipButton;
+    ObjectRef _buttonAni;
+    ObjectRef _mainCamera;
+    ObjectRef _startBlock;
+    ObjectList _startBlocks;
+    ObjectRef _prevBlock;
+    ObjectRef _currBlock;
+    ObjectRef _nextBlock;
+    ObjectRef _centerObject;
+    ObjectRef _directionGuide;
+    int _blockIdle = 0;
+    bool _blockDirection = false;
+    std::map<Enums::CHAPTER, const std::vector<engine::Prefab>*> _blockDictionary;
+    std::vector<engine::Prefab> _chapter1Blocks;
+    std::vector<engine::Prefab> _chapter2Blocks;
+    std::vector<engine::Prefab> _chapter3Blocks;
+    int _createdBlockCount = 0;
+    ObjectList _blockList;
+    std::vector<engine::Prefab> _prisons;
+    ObjectList _prisonBlocks;
+    std::vector<engine::Prefab> _boss;
+    ObjectList _bossList;
+    std::vector<engine::Prefab> _testBoss;
+    Enums::CHAPTER _currentChapter = Enums::CHAPTER::Chapter1;
+    int directionX = 0;
+    int directionZ = 0;
+    engine::Vec3 _centerObjectStartingPosition{0};
+    bool _isOpeningScenePlaying = false;
+    float _savedTrackTime = 0;
+    int lastNumber = 0;
+    bool _prisionLeft = false;
+
+    // Where the game camera stood when the scene started (a restart puts it back there).
+    engine::Vec3 _cameraStartingPosition{0};
+};
+
+}  // namespace brisvane
