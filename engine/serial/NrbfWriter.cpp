@@ -1,5 +1,6 @@
 #include "engine/serial/NrbfWriter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/serial/SerialError.h"
@@ -42,13 +43,59 @@ std::vector<std::uint8_t> NrbfWriter::Write(const Object& root) {
     return out;
 }
 
+namespace {
+
+std::size_t SlotOf(const void* key, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+
+}  // namespace
+
+std::pair<std::int32_t, bool> NrbfWriter::IdTable::FindOrInsert(const void* key, std::int32_t candidate) {
+    if ((_count + 1) * 2 > _slots.size()) Grow();
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        auto& slot = _slots[i];
+        if (slot.first == key) return {slot.second, false};
+        if (!slot.first) {
+            slot = {key, candidate};
+            ++_count;
+            return {candidate, true};
+        }
+    }
+}
+
+std::int32_t NrbfWriter::IdTable::At(const void* key) const {
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        if (_slots[i].first == key) return _slots[i].second;
+        if (!_slots[i].first) Fail("object without an id");
+    }
+}
+
+void NrbfWriter::IdTable::Grow() {
+    std::vector<std::pair<const void*, std::int32_t>> old(std::max<std::size_t>(64, _slots.size() * 2));
+    old.swap(_slots);
+    _count = 0;
+    for (const auto& [key, id] : old)
+        if (key) FindOrInsert(key, id);
+}
+
+void NrbfWriter::IdTable::Clear() {
+    // A table grown far beyond the last graph is given back rather than wiped slot by slot forever.
+    if (_slots.size() > 4096 && _count * 8 < _slots.size()) _slots.clear();
+    std::fill(_slots.begin(), _slots.end(), std::pair<const void*, std::int32_t>{nullptr, 0});
+    _count = 0;
+}
+
 void NrbfWriter::Write(const Object& root, std::vector<std::uint8_t>& out) {
     out.clear();
+    out.reserve(_lastSize);
     _out = &out;
     _currentId = 1;
     _previous = nullptr;
     _previousId = 0;
-    _ids.clear();
+    _ids.Clear();
     _libraries.clear();
     _metadataByName.clear();
     _metadataByType.clear();
@@ -64,9 +111,10 @@ void NrbfWriter::Write(const Object& root, std::vector<std::uint8_t>& out) {
     _queue.push_back(&root);
     for (std::size_t head = 0; head < _queue.size(); ++head) {
         const Object* o = _queue[head];
-        WriteObject(*o, _ids.at(o));
+        WriteObject(*o, _ids.At(o));
     }
     Byte(static_cast<std::uint8_t>(RecordType::MessageEnd));
+    _lastSize = out.size();
     _out = nullptr;
 }
 
@@ -75,10 +123,10 @@ void NrbfWriter::Write(const Object& root, std::vector<std::uint8_t>& out) {
 NrbfWriter::Lookup NrbfWriter::IdOf(const void* object) {
     if (object == _previous) return {_previousId, false};
     const std::int32_t candidate = _currentId++;
-    const auto [it, inserted] = _ids.try_emplace(object, candidate);
+    const auto [id, inserted] = _ids.FindOrInsert(object, candidate);
     _previous = object;
-    _previousId = it->second;
-    return {it->second, inserted};
+    _previousId = id;
+    return {id, inserted};
 }
 
 std::int32_t NrbfWriter::NextValueId() { return -(_currentId++); }

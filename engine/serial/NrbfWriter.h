@@ -60,7 +60,21 @@ private:
     std::int32_t _currentId = 1;
     const void* _previous = nullptr;
     std::int32_t _previousId = 0;
-    std::unordered_map<const void*, std::int32_t> _ids;
+    // Ids handed out so far, by object: an open-addressing table that keeps its slots between writes.
+    class IdTable {
+    public:
+        // The id of key, inserting candidate when key has none; second is true when inserted.
+        std::pair<std::int32_t, bool> FindOrInsert(const void* key, std::int32_t candidate);
+        std::int32_t At(const void* key) const;
+        void Clear();
+
+    private:
+        void Grow();
+        std::vector<std::pair<const void*, std::int32_t>> _slots;
+        std::size_t _count = 0;
+    };
+    IdTable _ids;
+    std::size_t _lastSize = 0;
     std::vector<std::pair<std::string_view, std::int32_t>> _libraries;
     // Metadata already written, by class name (the formatter's key) and, as a shortcut, by type.
     struct Metadata {

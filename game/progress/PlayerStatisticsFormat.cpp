@@ -35,25 +35,32 @@ constexpr const char* kPair = "System.Collections.Generic.KeyValuePair`2";
 const MemberType kInt32 = MemberType::Primitive(PrimitiveType::Int32);
 const MemberType kBoolean = MemberType::Primitive(PrimitiveType::Boolean);
 
+// Concatenates its parts (appending, which some compilers' restrict checks like better than operator+).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (const auto p : parts) s.append(p);
+    return s;
+}
+
 // Every type the record is written with, built once.
 struct Types {
     std::string lib{PlayerStatisticsFormat::kLibrary};
-    std::string costumeArg = "[" + std::string(kCostume) + ", " + lib + "]";
-    std::string pairArgs = "[" + costumeArg + ",[" + kCostumeInfo + ", " + lib + "]]";
+    std::string costumeArg = Join({"[", kCostume, ", ", lib, "]"});
+    std::string pairArgs = Join({"[", costumeArg, ",[", kCostumeInfo, ", ", lib, "]]"});
     ClassType costume{kCostume, lib, {"value__"}, {kInt32}, true, true};
     ClassType costumeType{kCostumeType, lib, {"value__"}, {kInt32}, true, true};
     ClassType reviewTiming{kReviewTiming, lib, {"value__"}, {kInt32}, true, true};
     ClassType info{kCostumeInfo, lib,
                    {"isUnlockCostume", "costumeType", "isConditionalCostume"},
                    {kBoolean, MemberType::Class(kCostumeType, lib), kBoolean}};
-    ClassType pair{std::string(kPair) + pairArgs, "", {"key", "value"},
+    ClassType pair{Join({kPair, pairArgs}), "", {"key", "value"},
                    {MemberType::Class(kCostume, lib), MemberType::Class(kCostumeInfo, lib)}, true, true};
     ArrayType pairs{ArrayKind::Single, 1, MemberType::SystemClass(pair.name)};
-    ClassType comparer{std::string(kComparer) + "[" + costumeArg + "]", "", {}, {}};
-    ClassType dictionary{std::string(kDictionary) + pairArgs, "",
+    ClassType comparer{Join({kComparer, "[", costumeArg, "]"}), "", {}, {}};
+    ClassType dictionary{Join({kDictionary, pairArgs}), "",
                          {"Version", "Comparer", "HashSize", "KeyValuePairs"},
                          {kInt32, MemberType::SystemClass(comparer.name), kInt32,
-                          MemberType::SystemClass(pair.name + "[]")}};
+                          MemberType::SystemClass(Join({pair.name, "[]"}))}};
     // The runtime leaves the pairs out of a dictionary that never held an entry.
     ClassType emptyDictionary{dictionary.name, "", {"Version", "Comparer", "HashSize"},
                               {kInt32, MemberType::SystemClass(comparer.name), kInt32}};
@@ -80,7 +87,11 @@ Value Enum(Graph& g, const ClassType& type, std::int32_t value) {
 [[noreturn]] void Fail(const std::string& what) { throw SerialError("not a player record: " + what, 0); }
 
 bool NameIs(const Object& o, std::string_view expected) {
-    return o.kind == ObjectKind::Class && TypeName::StripLibraries(o.type->name) == expected;
+    if (o.kind != ObjectKind::Class) return false;
+    const std::string& name = o.type->name;
+    // Only generic names carry library names inside them.
+    if (name.find('[') == std::string::npos) return name == expected;
+    return TypeName::StripLibraries(name) == expected;
 }
 
 const Value& Member(const Object& o, const char* name) {
@@ -116,8 +127,9 @@ void ExpectMembers(const Object& o, std::initializer_list<const char*> names) {
 }
 
 PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
-    const std::string pairArgs = std::string("[[") + kCostume + "],[" + kCostumeInfo + "]]";
-    if (!NameIs(dict, std::string(kDictionary) + pairArgs)) Fail("_costume is not the costume dictionary");
+    const std::string pairArgs = Join({"[[", kCostume, "],[", kCostumeInfo, "]]"});
+    const std::string pairName = Join({kPair, pairArgs});
+    if (!NameIs(dict, Join({kDictionary, pairArgs}))) Fail("_costume is not the costume dictionary");
     const std::int32_t version = Int32Of(Member(dict, "Version"), "Version");
     const std::int32_t hashSize = Int32Of(Member(dict, "HashSize"), "HashSize");
     const Value& comparer = Member(dict, "Comparer");
@@ -128,9 +140,15 @@ PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
         const Object& pairs = ObjectOf(Member(dict, "KeyValuePairs"), "KeyValuePairs");
         if (pairs.kind != ObjectKind::Array || pairs.lengths.size() != 1) Fail("KeyValuePairs is not an array");
         entries.reserve(pairs.items.size());
+        const ClassType* checkedPairType = nullptr;
         for (const Value& item : pairs.items) {
             const Object& pair = ObjectOf(item, "a costume pair");
-            if (!NameIs(pair, std::string(kPair) + pairArgs)) Fail("a costume pair has the wrong type");
+            // Pairs share their metadata, so one check per type does.
+            if (pair.kind != ObjectKind::Class) Fail("a costume pair is not a class");
+            if (pair.type != checkedPairType) {
+                if (!NameIs(pair, pairName)) Fail("a costume pair has the wrong type");
+                checkedPairType = pair.type;
+            }
             ExpectMembers(pair, {"key", "value"});
             const auto key = static_cast<Enums::COSTUME>(EnumOf(Member(pair, "key"), kCostume, "a costume key"));
             const Object& info = ObjectOf(Member(pair, "value"), "a costume entry");
@@ -153,42 +171,66 @@ PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
 
 }  // namespace
 
-void PlayerStatisticsFormat::Write(const PlayerStatistics& r, std::vector<std::uint8_t>& out) {
+void PlayerStatisticsFormat::Build(std::int32_t count, bool hasPairs) {
     const Types& t = T();
-    Graph g;
+    _graph.Clear();
+    _entries.clear();
+    Graph& g = _graph;
     Object& root = g.NewClass(t.record);
-    const bool hasPairs = r._costume.HashSize() != 0;
     Object& dict = g.NewClass(hasPairs ? t.dictionary : t.emptyDictionary);
-    dict.items[0] = Value::Int32(r._costume.Version());
     dict.items[1] = Value::Ref(g.NewClass(t.comparer));
-    dict.items[2] = Value::Int32(r._costume.HashSize());
     if (hasPairs) {
-        Object& pairs = g.NewArray(t.pairs, {r._costume.Count()});
-        pairs.items.reserve(static_cast<std::size_t>(r._costume.Count()));
-        for (const auto& [key, info] : r._costume) {
+        Object& pairs = g.NewArray(t.pairs, {count});
+        pairs.items.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
             Object& pair = g.NewClass(t.pair);
-            Object& entry = g.NewClass(t.info);
-            entry.items[0] = Value::Boolean(info.isUnlockCostume);
-            entry.items[1] = Enum(g, t.costumeType, static_cast<std::int32_t>(info.costumeType));
-            entry.items[2] = Value::Boolean(info.isConditionalCostume);
-            pair.items[0] = Enum(g, t.costume, static_cast<std::int32_t>(key));
-            pair.items[1] = Value::Ref(entry);
+            Object& info = g.NewClass(t.info);
+            const Value type = Enum(g, t.costumeType, 0);
+            info.items[1] = type;
+            const Value key = Enum(g, t.costume, 0);
+            pair.items[0] = key;
+            pair.items[1] = Value::Ref(info);
             pairs.items.push_back(Value::Ref(pair));
+            _entries.push_back({key.object, &info, type.object});
         }
         dict.items[3] = Value::Ref(pairs);
     }
-    root.items = {Enum(g, t.costume, static_cast<std::int32_t>(r._currentCostume)),
-                  Value::Ref(dict),
-                  Value::Int32(r._bestScore),
-                  Value::Int32(r._bonusLevel),
-                  Value::Int32(r._bonusScore),
-                  Value::Int32(r._costumeNum),
-                  Value::Boolean(r._isCH1Clear),
-                  Value::Boolean(r._isCH2Clear),
-                  Value::Boolean(r._isCH3Clear),
-                  Value::Int32(r._coin),
-                  Enum(g, t.reviewTiming, static_cast<std::int32_t>(r._reviewTiming))};
-    _writer.Write(root, out);
+    root.items[0] = Enum(g, t.costume, 0);
+    root.items[1] = Value::Ref(dict);
+    root.items[10] = Enum(g, t.reviewTiming, 0);
+    _root = &root;
+    _dictionary = &dict;
+    _current = root.items[0].object;
+    _review = root.items[10].object;
+    _count = count;
+    _hasPairs = hasPairs;
+}
+
+void PlayerStatisticsFormat::Write(const PlayerStatistics& r, std::vector<std::uint8_t>& out) {
+    const bool hasPairs = r._costume.HashSize() != 0;
+    if (r._costume.Count() != _count || hasPairs != _hasPairs) Build(r._costume.Count(), hasPairs);
+    _dictionary->items[0] = Value::Int32(r._costume.Version());
+    _dictionary->items[2] = Value::Int32(r._costume.HashSize());
+    std::size_t i = 0;
+    for (const auto& [key, info] : r._costume) {
+        const Entry& e = _entries[i++];
+        e.key->items[0] = Value::Int32(static_cast<std::int32_t>(key));
+        e.info->items[0] = Value::Boolean(info.isUnlockCostume);
+        e.type->items[0] = Value::Int32(static_cast<std::int32_t>(info.costumeType));
+        e.info->items[2] = Value::Boolean(info.isConditionalCostume);
+    }
+    _current->items[0] = Value::Int32(static_cast<std::int32_t>(r._currentCostume));
+    Value* f = _root->items.data();
+    f[2] = Value::Int32(r._bestScore);
+    f[3] = Value::Int32(r._bonusLevel);
+    f[4] = Value::Int32(r._bonusScore);
+    f[5] = Value::Int32(r._costumeNum);
+    f[6] = Value::Boolean(r._isCH1Clear);
+    f[7] = Value::Boolean(r._isCH2Clear);
+    f[8] = Value::Boolean(r._isCH3Clear);
+    f[9] = Value::Int32(r._coin);
+    _review->items[0] = Value::Int32(static_cast<std::int32_t>(r._reviewTiming));
+    _writer.Write(*_root, out);
 }
 
 PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> bytes) {

@@ -26,7 +26,23 @@ public:
     static PlayerStatistics Read(std::span<const std::uint8_t> bytes);
 
 private:
+    // The graph of the last record written: saves differ only in values, so its shape is kept and refilled.
+    void Build(std::int32_t count, bool hasPairs);
+
     engine::serial::NrbfWriter _writer;
+    engine::serial::Graph _graph;
+    struct Entry {
+        engine::serial::Object* key;
+        engine::serial::Object* info;
+        engine::serial::Object* type;
+    };
+    engine::serial::Object* _root = nullptr;
+    engine::serial::Object* _dictionary = nullptr;
+    engine::serial::Object* _current = nullptr;
+    engine::serial::Object* _review = nullptr;
+    std::vector<Entry> _entries;
+    std::int32_t _count = -1;
+    bool _hasPairs = false;
 };
 
 }  // namespace brisvane
