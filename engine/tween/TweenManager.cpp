@@ -80,6 +80,8 @@ SceneObject* AsObject(Object* o) { return static_cast<SceneObject*>(o); }
 
 void TweenManager::Begin(Tween& t) {
     t.started = true;
+    // Value tweens may be owned by a component, which has no transform of its own.
+    if (t.kind == TweenKind::Float || t.kind == TweenKind::Vector) return;
     SceneObject* o = AsObject(t.target.Get());
     Transform& tr = o->GetTransform();
     switch (t.kind) {

@@ -1,0 +1,306 @@
+#include "engine/ui/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+namespace {
+
+uint64_t gRasterCount = 0;
+
+struct CodePoint {
+    char32_t c;
+    size_t offset;  // byte offset in the paragraph
+};
+
+bool CanBreakBefore(const std::vector<CodePoint>& cps, size_t b) {
+    char32_t before = cps[b - 1].c, after = cps[b].c;
+    if (utf8::IsSpace(after) || utf8::IsSpace(before)) return true;
+    if (utf8::NoLineStart(after) || utf8::NoLineEnd(before)) return false;
+    return utf8::BreaksFreely(before) || utf8::BreaksFreely(after);
+}
+
+// Greedy line breaking of one paragraph at wrapPixels (0: no wrapping): at spaces, between CJK characters,
+// and inside a word only when it does not fit on a line by itself.
+void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels, std::vector<std::string>& lines) {
+    if (wrapPixels <= 0 || para.empty()) {
+        lines.push_back(para);
+        return;
+    }
+    std::vector<CodePoint> cps;
+    for (size_t i = 0; i < para.size();) {
+        size_t at = i;
+        cps.push_back({utf8::Next(para, i), at});
+    }
+    size_t n = cps.size(), i = 0;
+    bool first = true;
+    while (i < n) {
+        if (!first)
+            while (i < n && utf8::IsSpace(cps[i].c)) ++i;
+        if (i >= n) break;
+        first = false;
+        std::string rest = para.substr(cps[i].offset);
+        int extent = 0, count = 0;
+        TTF_MeasureUTF8(font, rest.c_str(), wrapPixels, &extent, &count);
+        size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0, count)));
+        size_t end;
+        if (i + fit >= n) {
+            end = n;
+        } else {
+            end = i + fit;  // a break inside the word when nothing better exists
+            for (size_t b = i + fit; b > i; --b)
+                if (CanBreakBefore(cps, b)) {
+                    end = b;
+                    break;
+                }
+        }
+        size_t stop = end;
+        while (stop > i && utf8::IsSpace(cps[stop - 1].c)) --stop;
+        size_t from = cps[i].offset, to = stop < n ? cps[stop].offset : para.size();
+        lines.push_back(para.substr(from, to - from));
+        i = end;
+    }
+}
+
+// Copies a rendered line's coverage into an RGBA buffer (white, max of coverages), clipped.
+void BlitCoverage(SDL_Surface* s, std::vector<uint8_t>& rgba, int texW, int texH, int x0, int y0) {
+    if (!s) return;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const SDL_PixelFormat* fmt = s->format;
+    for (int y = 0; y < s->h; ++y) {
+        int ty = y0 + y;
+        if (ty < 0 || ty >= texH) continue;
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            int tx = x0 + x;
+            if (tx < 0 || tx >= texW) continue;
+            uint8_t a = static_cast<uint8_t>((row[x] & fmt->Amask) >> fmt->Ashift);
+            uint8_t* p = &rgba[(static_cast<size_t>(ty) * texW + tx) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::max(p[3], a);
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
+void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8_t> pixels, const char* name) {
+    if (tex) {
+        tex->SetPixels(w, h, std::move(pixels));
+    } else {
+        tex = std::make_shared<Texture>(w, h, std::move(pixels));
+        tex->SetName(name);
+    }
+}
+
+float AnchorX(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0;
+        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
+        default: return 1;
+    }
+}
+float AnchorY(TextAnchor a) {  // 0 bottom, 1 top
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1;
+        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void Label::SetText(std::string_view text) {
+    if (text == _text) return;
+    _text = text;
+    Changed();
+}
+void Label::SetFont(std::string_view name) {
+    if (name == _font) return;
+    _font = name;
+    Changed();
+}
+void Label::SetFontSize(float size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    Changed();
+}
+void Label::SetAlignment(TextAnchor a) {
+    if (a == _alignment) return;
+    _alignment = a;
+    Changed();
+}
+void Label::SetWrap(bool wrap) {
+    if (wrap == _wrap) return;
+    _wrap = wrap;
+    Changed();
+}
+void Label::SetLineSpacing(float s) {
+    if (s == _lineSpacing) return;
+    _lineSpacing = s;
+    Changed();
+}
+void Label::SetOutline(const Vec4& color, float width) {
+    _outlineColor = color;
+    if (width == _outlineWidth) return;
+    _outlineWidth = width;
+    Changed();
+}
+void Label::SetLanguage(std::string_view code) {
+    if (code == _language) return;
+    _language = code;
+    Changed();
+}
+
+uint64_t Label::RasterCount() { return gRasterCount; }
+
+void Label::Rasterise() {
+    UiFrame f;
+    if (Owner() && uiframe::Of(*Owner(), f)) {
+        RasteriseFor(f.pixelsPerUnit, f.rect.Size().x);
+    } else {
+        UiRect* r = Owner() ? Owner()->GetComponent<UiRect>() : nullptr;
+        RasteriseFor(1, r ? r->SizeDelta().x : 0);
+    }
+}
+
+void Label::RasteriseFor(float ppu, float widthUnits) {
+    int pixels = std::max(1, static_cast<int>(std::lround(_fontSize * ppu)));
+    int wrap = _wrap ? std::max(1, static_cast<int>(std::floor(widthUnits * ppu + 0.01f))) : 0;
+    int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
+    uint64_t fontVersion = FontLibrary::Version();
+    if (_rasterVersion == _version && _rasterPixels == pixels && _rasterWrap == wrap && _rasterOutline == outline &&
+        _rasterFontVersion == fontVersion)
+        return;
+    _rasterVersion = _version;
+    _rasterPixels = pixels;
+    _rasterWrap = wrap;
+    _rasterOutline = outline;
+    _rasterFontVersion = fontVersion;
+    _rasterPixelsPerUnit = ppu;
+
+    auto clear = [this] {
+        _glyphs.reset();
+        _outlineTex.reset();
+        _textSize = Vec2(0);
+        _lineCount = 0;
+    };
+    _face = FontLibrary::Resolve(_font, _language);
+    TTF_Font* font = FontLibrary::Open(_face, pixels);
+    if (!font) return clear();
+    for (size_t i = 0; i < _text.size();) {
+        char32_t c = utf8::Next(_text, i);
+        if (c < 0x20 || utf8::IsSpace(c) || TTF_GlyphIsProvided32(font, c)) continue;
+        FontFace fallback = FontLibrary::Fallback(_text, _language);
+        if (TTF_Font* f = FontLibrary::Open(fallback, pixels)) {
+            _face = fallback;
+            font = f;
+        }
+        break;
+    }
+    if (_text.empty()) return clear();
+    ++gRasterCount;
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = _text.find('\n', start);
+        BreakParagraph(font, _text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap,
+                       lines);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    std::vector<int> widths(lines.size(), 0);
+    int maxW = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int h = 0;
+        if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
+        maxW = std::max(maxW, widths[i]);
+    }
+    int skip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * _lineSpacing));
+    int height = TTF_FontHeight(font);
+    int texW = std::max(1, maxW + 2 * outline);
+    int texH = std::max(1, static_cast<int>(lines.size() - 1) * skip + height + 2 * outline);
+    std::vector<uint8_t> glyphs(static_cast<size_t>(texW) * texH * 4, 0);
+    std::vector<uint8_t> stroke;
+    TTF_Font* outlined = outline ? FontLibrary::Open(_face, pixels, outline) : nullptr;
+    if (outlined) stroke.assign(glyphs.size(), 0);
+    const SDL_Color white{255, 255, 255, 255};
+    float ax = AnchorX(_alignment);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        int x = outline + static_cast<int>(std::lround((maxW - widths[i]) * ax));
+        int y = outline + static_cast<int>(i) * skip;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        if (!s) continue;
+        BlitCoverage(s, glyphs, texW, texH, x, y);
+        if (outlined)
+            if (SDL_Surface* o = TTF_RenderUTF8_Blended(outlined, lines[i].c_str(), white)) {
+                // The stroked line is larger by the outline on every side; centre it on the plain one.
+                BlitCoverage(o, stroke, texW, texH, x + (s->w - o->w) / 2, y + (s->h - o->h) / 2);
+                SDL_FreeSurface(o);
+            }
+        SDL_FreeSurface(s);
+    }
+    StoreTexture(_glyphs, texW, texH, std::move(glyphs), "label");
+    if (outlined) {
+        StoreTexture(_outlineTex, texW, texH, std::move(stroke), "label-outline");
+    } else {
+        _outlineTex.reset();
+    }
+    _outlinePixels = outlined ? outline : 0;
+    _textSize = Vec2(texW, texH) / ppu;
+    _lineCount = static_cast<int>(lines.size());
+}
+
+void Label::Emit(UiDrawList& list, const UiFrame& frame) {
+    RasteriseFor(frame.pixelsPerUnit, frame.rect.Size().x);
+    if (!_glyphs) return;
+    Vec4 color = DrawColor();
+    if (color.a <= 0) return;
+    // Align the glyph block (without its outline margin) in the rectangle.
+    float ppu = _rasterPixelsPerUnit;
+    float margin = _outlinePixels / ppu;
+    Vec2 inner = _textSize - Vec2(2 * margin);
+    Vec2 room = frame.rect.Size() - inner;
+    Vec2 innerMin = frame.rect.min + Vec2(room.x * AnchorX(_alignment), room.y * AnchorY(_alignment));
+    UiBox box{innerMin - Vec2(margin), innerMin + inner + Vec2(margin)};
+
+    UiQuad q;
+    UiMakeQuad(frame, box, q);
+    // Unscaled, unturned text lands on whole pixels so that it stays sharp.
+    Vec2 px(_glyphs->Width(), _glyphs->Height());
+    if (q.rotationDegrees == 0 && std::fabs(q.max.x - q.min.x - px.x) < 0.01f && std::fabs(q.max.y - q.min.y - px.y) < 0.01f) {
+        q.min = glm::round(q.min);
+        q.max = q.min + px;
+    }
+    if (_outlineTex && _outlineColor.a > 0) {
+        UiQuad o = q;
+        o.texture = _outlineTex;
+        o.color = Vec4(Vec3(_outlineColor) * Vec3(Tint()), _outlineColor.a * color.a);
+        list.Add(o);
+    }
+    q.texture = _glyphs;
+    q.color = color;
+    list.Add(q);
+}
+
+void Label::Describe(nlohmann::json& out) const {
+    out["text"] = _text;
+    out["font"] = _font;
+    out["fontSize"] = _fontSize;
+    if (!_face.family.empty()) out["face"] = _face.family;
+}
+
+}  // namespace engine

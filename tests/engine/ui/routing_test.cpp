@@ -1,0 +1,184 @@
+// Pointer routing: the topmost element that takes the pointer gets it; the play area gets what is left.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PlayArea.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
+
+using namespace engine;
+
+namespace {
+
+// Window is 540 x 960, so canvas units are two per pixel; the centre is (270, 480).
+class RoutingTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        world = UiBuilder::CreateCanvas(scene(), "WorldCanvas", 0);
+        play = UiBuilder::CreatePlayArea(world->Owner());
+        play->OnPress().AddListener([this](const PointerEvent&) { events.push_back("press"); });
+        play->OnRelease().AddListener([this](const PointerEvent&) { events.push_back("release"); });
+        play->OnDrag().AddListener([this](const PointerEvent& e) { drag += e.delta; });
+        screens = UiBuilder::CreateCanvas(scene(), "ScreenCanvas", 10);
+    }
+    Button* MakeButton(SceneObject* parent, const std::string& name, Vec2 pos) {
+        Button* b = UiBuilder::CreateButton(parent, name, name, pos, Vec2(300, 200));
+        b->OnClick().AddListener([this, name] { events.push_back("click " + name); });
+        return b;
+    }
+
+    Canvas* world = nullptr;
+    Canvas* screens = nullptr;
+    PlayArea* play = nullptr;
+    std::vector<std::string> events;
+    Vec2 drag{0};
+};
+
+using Events = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(RoutingTest, PlayAreaGetsPressDragAndReleaseWhenNothingElseTakesThePointer) {
+    Input::InjectPress(100, 100);
+    app.Step();
+    EXPECT_TRUE(play->Held());
+    Input::InjectMove(130, 90);
+    app.Step();
+    Input::InjectRelease(130, 90);
+    app.Step();
+    EXPECT_EQ(events, (Events{"press", "release"}));
+    EXPECT_EQ(drag, Vec2(30, -10));
+}
+
+TEST_F(RoutingTest, TheTopmostElementTakesThePointer) {
+    // Overlapping buttons: the later sibling is drawn over the earlier one.
+    MakeButton(screens->Owner(), "under", Vec2(0, 0));
+    MakeButton(screens->Owner(), "over", Vec2(100, 0));
+    Tap(290, 480);  // where both overlap
+    Tap(215, 480);  // only the lower one
+    EXPECT_EQ(events, (Events{"click over", "click under"}));
+}
+
+TEST_F(RoutingTest, HigherSortOrderWinsWhateverTheCreationOrder) {
+    MakeButton(screens->Owner(), "screen", Vec2(0));
+    Canvas* low = UiBuilder::CreateCanvas(scene(), "LowCanvas", 5);  // made later, sorted below
+    MakeButton(low->Owner(), "low", Vec2(0));
+    Tap(270, 480);
+    screens->SetSortOrder(1);
+    Tap(270, 480);
+    EXPECT_EQ(events, (Events{"click screen", "click low"}));
+}
+
+TEST_F(RoutingTest, HiddenDisabledAndParkedElementsLetThePointerThrough) {
+    struct Case {
+        const char* name;
+        void (*hide)(Button*, Canvas*);
+    } cases[] = {
+        {"inactive object", [](Button* b, Canvas*) { b->Owner()->SetActive(false); }},
+        {"disabled canvas", [](Button*, Canvas* c) { c->SetEnabled(false); }},
+        {"disabled image", [](Button* b, Canvas*) { b->Owner()->GetComponent<Image>()->SetEnabled(false); }},
+        {"no raycast target", [](Button* b, Canvas*) { b->Owner()->GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"parked off screen", [](Button* b, Canvas*) { b->GetTransform().SetLocalPosition(Vec3(0, 5000, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        Button* b = MakeButton(screens->Owner(), "b", Vec2(0));
+        c.hide(b, screens);
+        Tap(270, 480);
+        EXPECT_EQ(events, (Events{"press", "release"}));
+        Destroy(b->Owner());
+        screens->SetEnabled(true);
+        app.Step();
+    }
+}
+
+TEST_F(RoutingTest, ATargetWithoutHandlerSwallowsThePointer) {
+    // A panel's background blocks the play area behind it but has nothing to do with the press.
+    UiBuilder::CreatePanel(screens->Owner(), "Panel", Vec2(0), Vec2(800, 800));
+    Tap(270, 480);
+    EXPECT_TRUE(events.empty());
+    Tap(20, 20);  // outside the panel
+    EXPECT_EQ(events, (Events{"press", "release"}));
+}
+
+TEST_F(RoutingTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+    MakeButton(screens->Owner(), "a", Vec2(-300, 0));
+    MakeButton(screens->Owner(), "b", Vec2(300, 0));
+    Input::InjectPress(120, 480);  // on a
+    app.Step();
+    Input::InjectMove(420, 480);
+    app.Step();
+    Input::InjectRelease(420, 480);  // on b
+    app.Step();
+    EXPECT_TRUE(events.empty());
+    // A press on a button never reaches the play area, even when released over it.
+    Input::InjectPress(120, 480);
+    app.Step();
+    Input::InjectRelease(20, 20);
+    app.Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(RoutingTest, CaptionsPassThePressToTheirButtonAndNonInteractableButtonsBlock) {
+    Button* b = MakeButton(screens->Owner(), "b", Vec2(0));
+    b->Owner()->Find("Text")->GetComponent<Label>()->SetRaycastTarget(true);
+    Tap(270, 480);
+    b->SetInteractable(false);
+    Tap(270, 480);
+    b->Click();
+    EXPECT_EQ(events, (Events{"click b"}));
+}
+
+TEST_F(RoutingTest, PressedButtonTintsAndPressesInWhilePointerIsOverIt) {
+    Button* b = MakeButton(screens->Owner(), "b", Vec2(0));
+    Image* img = b->Owner()->GetComponent<Image>();
+    UiRect* rect = b->Owner()->GetComponent<UiRect>();
+    app.Step();
+    EXPECT_EQ(img->Tint(), UiStyle::ButtonBlue());
+    Input::InjectPress(270, 480);
+    app.Step();
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_EQ(img->Tint(), UiStyle::ButtonBluePressed());
+    EXPECT_LT(rect->WindowRect().Size().x, 150.0f);
+    Input::InjectMove(20, 20);
+    app.Step();
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(img->Tint(), UiStyle::ButtonBlue());
+    EXPECT_FLOAT_EQ(rect->WindowRect().Size().x, 150.0f);
+    Input::InjectRelease(20, 20);
+    app.Step();
+    b->SetInteractable(false);
+    EXPECT_EQ(img->Tint(), UiStyle::ButtonGrey());
+}
+
+TEST_F(RoutingTest, ListenersBoundToAnOwnerStopWithIt) {
+    Button* b = MakeButton(screens->Owner(), "b", Vec2(0));
+    SceneObject* listener = scene().CreateObject("listener");
+    int calls = 0;
+    b->OnClick().AddListener(listener, [&] { ++calls; });
+    b->Click();
+    Destroy(listener);
+    app.Step();
+    b->Click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(b->OnClick().ListenerCount(), 1u);  // the test's own listener
+}
+
+TEST_F(RoutingTest, AClickThatDestroysItsScreenIsSafe) {
+    Button* b = MakeButton(screens->Owner(), "b", Vec2(0));
+    b->OnClick().AddListener([this] { Destroy(screens->Owner()); });
+    Tap(270, 480);
+    EXPECT_EQ(events, (Events{"click b"}));
+    Tap(270, 480);
+    EXPECT_EQ(events, (Events{"click b", "press", "release"}));
+}
