@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 struct Settings {
-    Vec4 ambient{0.45f, 0.47f, 0.52f, 1.0f};
+    Vec4 ambient{0.38f, 0.40f, 0.45f, 1.0f};
     bool fog = true;
     Vec4 fogColor{0.75f, 0.91f, 1.0f, 1.0f};
     float fogStart = 25;

@@ -37,6 +37,7 @@ public:
     // ---- For renderers ----
     // GL objects (or nothing), released with the target.
     std::shared_ptr<void>& BackendData() { return _backend; }
+    const std::shared_ptr<void>& BackendData() const { return _backend; }
     // CPU picture kept by the null renderer, RGBA rows bottom to top.
     std::vector<uint8_t>& CpuPixels() { return _cpu; }
     const std::vector<uint8_t>& CpuPixels() const { return _cpu; }

@@ -1,19 +1,23 @@
 #include "engine/render/Renderer.h"
 
+#include <vector>
+
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
 namespace {
-Renderer* gActive = nullptr;
+// Live renderers, newest last.
+std::vector<Renderer*>& Live() {
+    static std::vector<Renderer*> live;
+    return live;
 }
+}  // namespace
 
-Renderer::Renderer() { gActive = this; }
+Renderer::Renderer() { Live().push_back(this); }
 
-Renderer::~Renderer() {
-    if (gActive == this) gActive = nullptr;
-}
+Renderer::~Renderer() { std::erase(Live(), this); }
 
-Renderer* Renderer::Active() { return gActive; }
+Renderer* Renderer::Active() { return Live().empty() ? nullptr : Live().back(); }
 
 void Renderer::SceneUnloading(Scene&) { RenderSettings::Reset(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing module of the application: the GL renderer with a window, or the null renderer in
-// headless runs. Exactly one is active at a time; cameras and render targets talk to it.
+// headless runs. The newest live one is active; cameras and render targets talk to it.
 
 #include <memory>
 

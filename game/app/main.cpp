@@ -8,6 +8,11 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputModule.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Snapshot.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Preferences.h"
 #include "game/app/CommandLine.h"
 
@@ -30,14 +35,42 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         engine::App app;
+        // Input is the first module of every frame, so that everything after it sees this frame's input.
+        engine::InputModule input(!cl->headless);
+        app.AddModule(&input);
+        // The window opens before any scene is built, so that layouts see the real screen size.
+        std::unique_ptr<engine::Renderer> renderer;
+        if (cl->headless) {
+            renderer = std::make_unique<engine::NullRenderer>();
+        } else {
+            std::string why;
+            renderer = engine::GlRenderer::Create({}, why);
+            if (!renderer) {
+                std::fprintf(stderr, "brisvane: %s\n", why.c_str());
+                return 1;
+            }
+        }
         brisvane::content::RegisterAll();
         std::string first = cl->scene.empty() ? brisvane::content::FirstScene() : cl->scene;
         if (!app.LoadSceneNow(first)) {
             std::fprintf(stderr, "brisvane: no scene named \"%s\"\n", first.c_str());
             return 2;
         }
+        // The renderer is the last module: it draws what the frame (and the UI module) produced.
+        app.AddModule(renderer.get());
         // Headless runs step a fixed 1/60 s per frame so that runs repeat exactly.
         app.Run(cl->frames, cl->headless ? 1.0f / 60.0f : 0.0f, !cl->headless);
+
+        if (!cl->screenshot.empty()) {
+            std::shared_ptr<engine::Texture> picture = renderer->CaptureScreen();
+            if (!picture) {
+                std::fprintf(stderr, "brisvane: --screenshot needs a window; headless runs have none\n");
+                status = 1;
+            } else if (!engine::WriteFileBytes(cl->screenshot, engine::EncodePng(*picture))) {
+                std::fprintf(stderr, "brisvane: cannot write %s\n", cl->screenshot.c_str());
+                status = 1;
+            }
+        }
 
         if (!cl->dumpScene.empty()) {
             std::ofstream out(cl->dumpScene);

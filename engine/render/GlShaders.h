@@ -1,0 +1,26 @@
+#pragma once
+// GLSL 330 sources of the renderer's programs and a small compiled-program holder.
+
+#include <GL/glew.h>
+#include <string>
+
+namespace engine::gl {
+
+// Lit and unlit meshes, instanced: per-instance model matrix and base colour.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Particles and trails: world-space vertices built on the CPU.
+extern const char* const kEffectVertex;
+extern const char* const kEffectFragment;
+// UI quads in window pixels with rounded corners and fills.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+// Full-screen passes: copy with optional grading, and one Gaussian blur direction.
+extern const char* const kFullscreenVertex;
+extern const char* const kGradeFragment;
+extern const char* const kBlurFragment;
+
+// A linked program; 0 when compiling failed (the reason is in error).
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error);
+
+}  // namespace engine::gl
