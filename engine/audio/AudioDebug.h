@@ -1,0 +1,33 @@
+#pragma once
+// What the audio played, for tests and headless checks: every play and one-shot with its clip, source and
+// the volume it started at (after mute and listener volume).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct PlayedSound {
+    std::string clip;    // asset path of the clip
+    std::string source;  // name of the source's scene object
+    float volume = 0;    // effective volume when it started (0 when muted or silenced by the listener)
+    bool oneShot = false;
+    bool loop = false;
+    double time = 0;     // Time::RealTime() when it started
+};
+
+class AudioDebug {
+public:
+    // Plays since start or the last Clear, oldest first (the oldest are dropped past a few thousand).
+    static const std::vector<PlayedSound>& Played();
+    static void Clear();
+    // How many plays of the clip were recorded.
+    static int CountOf(std::string_view clip);
+    // The last play of the clip, or null.
+    static const PlayedSound* Last(std::string_view clip);
+    // Audio sources call this when they start a sound.
+    static void Record(PlayedSound sound);
+};
+
+}  // namespace engine
