@@ -14,6 +14,7 @@
 #include "engine/render/Snapshot.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiModule.h"
 #include "game/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
         // Input is the first module of every frame, so that everything after it sees this frame's input.
         engine::InputModule input(!cl->headless);
         app.AddModule(&input);
+        // The UI routes this frame's pointer right after input, and fills its quads before the renderer.
+        engine::UiModule ui;
+        app.AddModule(&ui);
         // The window opens before any scene is built, so that layouts see the real screen size.
         std::unique_ptr<engine::Renderer> renderer;
         if (cl->headless) {
