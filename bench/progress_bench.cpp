@@ -29,7 +29,8 @@ public:
         GameData::Initialize();
         // A played record: some costumes won, coins and scores.
         auto& r = GameData::PlayerStat();
-        for (auto c : {Enums::COSTUME::Elf, Enums::COSTUME::Witch, Enums::COSTUME::Kay}) r._costume[c].isUnlockCostume = true;
+        for (auto c : {Enums::COSTUME::Elf, Enums::COSTUME::Witch, Enums::COSTUME::Kay})
+            r._costume[c].isUnlockCostume = true;
         r._coin = 6250;
         r._bestScore = 556;
         r._currentCostume = Enums::COSTUME::Witch;

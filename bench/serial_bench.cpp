@@ -16,7 +16,8 @@ std::string RecordText() {
     brisvane::PlayerStatistics r;
     for (int c = 0; c < 33; ++c)
         r._costume.Add(static_cast<brisvane::Enums::COSTUME>(c),
-                       brisvane::PlayerStatistics::CostumeInfo(static_cast<brisvane::Enums::COSTUME_TYPE>(c % 3), c % 2, c > 29));
+                       brisvane::PlayerStatistics::CostumeInfo(
+                           static_cast<brisvane::Enums::COSTUME_TYPE>(c % 3), c % 2, c > 29));
     r._coin = 6250;
     std::vector<std::uint8_t> bytes;
     brisvane::PlayerStatisticsFormat().Write(r, bytes);

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the NRBF reader. It must either fail with a SerialError or give a graph; a graph it
-// gives must write out, and what is written must read back and write out again to the same bytes.
+// Feeds arbitrary bytes to the NRBF reader. It must either fail with a SerialError or give a graph; a graph
+// it gives must write out, and what is written must read back and write out again to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -20,7 +20,8 @@ public:
     // multiple of four, misplaced padding or non-zero bits under the padding.
     static std::vector<std::uint8_t> Decode(std::string_view text);
     // As Decode, into out (replaced); returns false and sets error instead of throwing.
-    static bool TryDecode(std::string_view text, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+    static bool TryDecode(std::string_view text, std::vector<std::uint8_t>& out,
+                          std::string* error = nullptr);
 };
 
 }  // namespace engine::serial

@@ -5,7 +5,8 @@ namespace engine::serial {
 const Value* Object::Member(std::string_view name) const {
     if (kind != ObjectKind::Class || !type) return nullptr;
     const int i = type->MemberIndex(name);
-    return i < 0 || static_cast<std::size_t>(i) >= items.size() ? nullptr : &items[static_cast<std::size_t>(i)];
+    return i < 0 || static_cast<std::size_t>(i) >= items.size() ? nullptr
+                                                                : &items[static_cast<std::size_t>(i)];
 }
 
 Value* Object::Member(std::string_view name) {
@@ -43,9 +44,13 @@ Object& Graph::NewArray(const ArrayType& type, std::vector<std::int32_t> lengths
     return o;
 }
 
-ClassType& Graph::OwnType(ClassType type) { return _types.emplace_back(std::move(type)); }
+ClassType& Graph::OwnType(ClassType type) {
+    return _types.emplace_back(std::move(type));
+}
 
-ArrayType& Graph::OwnArrayType(ArrayType type) { return _arrayTypes.emplace_back(std::move(type)); }
+ArrayType& Graph::OwnArrayType(ArrayType type) {
+    return _arrayTypes.emplace_back(std::move(type));
+}
 
 Value Graph::Decimal(std::string text) {
     Value v = Value::Make(PrimitiveType::Decimal, 0);

@@ -23,8 +23,8 @@ enum class ValueKind : std::uint8_t { Null, Primitive, Object };
 struct Value {
     ValueKind kind = ValueKind::Null;
     PrimitiveType primitive = PrimitiveType::None;
-    std::int32_t nullCount = 1;            // Null: number of consecutive null elements it stands for
-    std::uint64_t bits = 0;                // Primitive: integers sign-extended, floats bit-copied, Char as its code
+    std::int32_t nullCount = 1;  // Null: number of consecutive null elements it stands for
+    std::uint64_t bits = 0;      // Primitive: integers sign-extended, floats bit-copied, Char as its code
     const std::string* decimal = nullptr;  // Primitive Decimal: its text, owned by the graph
     Object* object = nullptr;              // Object: the target
 
@@ -36,11 +36,17 @@ struct Value {
     }
     static Value Boolean(bool b) { return Make(PrimitiveType::Boolean, b ? 1 : 0); }
     static Value Byte(std::uint8_t b) { return Make(PrimitiveType::Byte, b); }
-    static Value SByte(std::int8_t b) { return Make(PrimitiveType::SByte, static_cast<std::uint64_t>(std::int64_t{b})); }
+    static Value SByte(std::int8_t b) {
+        return Make(PrimitiveType::SByte, static_cast<std::uint64_t>(std::int64_t{b}));
+    }
     static Value Char(char16_t c) { return Make(PrimitiveType::Char, c); }
-    static Value Int16(std::int16_t i) { return Make(PrimitiveType::Int16, static_cast<std::uint64_t>(std::int64_t{i})); }
+    static Value Int16(std::int16_t i) {
+        return Make(PrimitiveType::Int16, static_cast<std::uint64_t>(std::int64_t{i}));
+    }
     static Value UInt16(std::uint16_t i) { return Make(PrimitiveType::UInt16, i); }
-    static Value Int32(std::int32_t i) { return Make(PrimitiveType::Int32, static_cast<std::uint64_t>(std::int64_t{i})); }
+    static Value Int32(std::int32_t i) {
+        return Make(PrimitiveType::Int32, static_cast<std::uint64_t>(std::int64_t{i}));
+    }
     static Value UInt32(std::uint32_t i) { return Make(PrimitiveType::UInt32, i); }
     static Value Int64(std::int64_t i) { return Make(PrimitiveType::Int64, static_cast<std::uint64_t>(i)); }
     static Value UInt64(std::uint64_t i) { return Make(PrimitiveType::UInt64, i); }
@@ -55,7 +61,9 @@ struct Value {
         return Make(PrimitiveType::Double, b);
     }
     // A duration in 100-nanosecond ticks.
-    static Value TimeSpan(std::int64_t ticks) { return Make(PrimitiveType::TimeSpan, static_cast<std::uint64_t>(ticks)); }
+    static Value TimeSpan(std::int64_t ticks) {
+        return Make(PrimitiveType::TimeSpan, static_cast<std::uint64_t>(ticks));
+    }
     // A date as the runtime stores it: ticks in the low 62 bits, the kind in the top two.
     static Value DateTime(std::uint64_t raw) { return Make(PrimitiveType::DateTime, raw); }
     // A primitive of the given type from its raw bits (see bits).
@@ -99,8 +107,8 @@ enum class ObjectKind : std::uint8_t { Class, Array, String };
 class Object {
 public:
     ObjectKind kind = ObjectKind::Class;
-    std::int32_t id = 0;                    // its id in the stream it was read from; the writer assigns its own
-    const ClassType* type = nullptr;        // Class: its metadata
+    std::int32_t id = 0;              // its id in the stream it was read from; the writer assigns its own
+    const ClassType* type = nullptr;  // Class: its metadata
     const ArrayType* arrayType = nullptr;   // Array: its shape
     std::vector<Value> items;               // Class: one per member; Array: the elements in order
     std::vector<std::int32_t> lengths;      // Array: one per dimension

@@ -92,7 +92,8 @@ public:
                 Library();
                 continue;
             }
-            if (!DefinesObject(type)) Fail("record type " + std::to_string(static_cast<int>(type)) + " not allowed here", at);
+            if (!DefinesObject(type))
+                Fail("record type " + std::to_string(static_cast<int>(type)) + " not allowed here", at);
             ObjectRecord(type, at, 0, false);
         }
         if (_pos != _in.size()) Fail("data after the end of the message", _pos);
@@ -180,21 +181,27 @@ private:
                 if (b > 1) Fail("boolean neither 0 nor 1", at);
                 return Value::Boolean(b != 0);
             }
-            case PrimitiveType::Char: return Value::Char(Char());
+            case PrimitiveType::Char:
+                return Value::Char(Char());
             case PrimitiveType::Decimal: {
                 std::string text = String();
                 if (!ValidDecimalText(text)) Fail("malformed decimal", at);
                 return _graph.Decimal(std::move(text));
             }
-            case PrimitiveType::SByte: return Value::SByte(static_cast<std::int8_t>(Raw(1)));
-            case PrimitiveType::Int16: return Value::Int16(static_cast<std::int16_t>(Raw(2)));
-            case PrimitiveType::Int32: return Value::Int32(static_cast<std::int32_t>(Raw(4)));
+            case PrimitiveType::SByte:
+                return Value::SByte(static_cast<std::int8_t>(Raw(1)));
+            case PrimitiveType::Int16:
+                return Value::Int16(static_cast<std::int16_t>(Raw(2)));
+            case PrimitiveType::Int32:
+                return Value::Int32(static_cast<std::int32_t>(Raw(4)));
             case PrimitiveType::Int64:
             case PrimitiveType::TimeSpan:
             case PrimitiveType::DateTime:
             case PrimitiveType::UInt64:
-            case PrimitiveType::Double: return Value::Make(type, Raw(8));
-            default: return Value::Make(type, Raw(PrimitiveSize(type)));
+            case PrimitiveType::Double:
+                return Value::Make(type, Raw(8));
+            default:
+                return Value::Make(type, Raw(PrimitiveSize(type)));
         }
     }
 
@@ -204,11 +211,15 @@ private:
         const std::uint8_t c = Byte();
         int extra = 0;
         if (c < 0x80) return c;
-        if ((c & 0xE0) == 0xC0) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else Fail("invalid char encoding", at);
+        if ((c & 0xE0) == 0xC0)
+            extra = 1;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2;
+        else
+            Fail("invalid char encoding", at);
         Need(static_cast<std::size_t>(extra));
-        if (!ValidUtf8(_in.data() + at, static_cast<std::size_t>(extra) + 1)) Fail("invalid char encoding", at);
+        if (!ValidUtf8(_in.data() + at, static_cast<std::size_t>(extra) + 1))
+            Fail("invalid char encoding", at);
         std::uint32_t cp = extra == 1 ? (c & 0x1Fu) : (c & 0x0Fu);
         for (int k = 0; k < extra; ++k) cp = (cp << 6) | (_in[_pos++] & 0x3Fu);
         return static_cast<char16_t>(cp);
@@ -218,7 +229,8 @@ private:
         const std::size_t at = _pos;
         const std::int32_t id = Id("library id");
         std::string name = String();
-        if (!_libraries.emplace(id, std::move(name)).second) Fail("duplicate library id " + std::to_string(id), at);
+        if (!_libraries.emplace(id, std::move(name)).second)
+            Fail("duplicate library id " + std::to_string(id), at);
     }
 
     const std::string& LibraryName() {
@@ -240,13 +252,16 @@ private:
             case RecordType::BinaryArray:
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString: return true;
-            default: return false;
+            case RecordType::ArraySingleString:
+                return true;
+            default:
+                return false;
         }
     }
 
     void CheckDepth(int depth, std::size_t at) const {
-        if (depth > _limits.maxDepth) Fail("objects nested deeper than " + std::to_string(_limits.maxDepth), at);
+        if (depth > _limits.maxDepth)
+            Fail("objects nested deeper than " + std::to_string(_limits.maxDepth), at);
     }
 
     Object& Register(Object& o, std::int32_t id, std::size_t at) {
@@ -259,13 +274,18 @@ private:
         t.binary = binary;
         switch (binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: t.primitive = PrimitiveCode(); break;
-            case BinaryType::SystemClass: t.className = String(); break;
+            case BinaryType::PrimitiveArray:
+                t.primitive = PrimitiveCode();
+                break;
+            case BinaryType::SystemClass:
+                t.className = String();
+                break;
             case BinaryType::Class:
                 t.className = String();
                 t.library = LibraryName();
                 break;
-            default: break;
+            default:
+                break;
         }
         return t;
     }
@@ -285,7 +305,8 @@ private:
                 const std::size_t metaAt = _pos;
                 const std::int32_t metaId = Int32();
                 const auto it = _metadata.find(metaId);
-                if (it == _metadata.end()) Fail("class refers to undefined metadata " + std::to_string(metaId), metaAt);
+                if (it == _metadata.end())
+                    Fail("class refers to undefined metadata " + std::to_string(metaId), metaAt);
                 return ClassBody(*it->second, id, at, depth, inlined);
             }
             case RecordType::SystemClassWithMembers:
@@ -313,7 +334,8 @@ private:
                 }
                 if (!system) meta.library = LibraryName();
                 ClassType& owned = _graph.OwnType(std::move(meta));
-                if (!_metadata.emplace(id, &owned).second) Fail("duplicate object id " + std::to_string(id), at);
+                if (!_metadata.emplace(id, &owned).second)
+                    Fail("duplicate object id " + std::to_string(id), at);
                 return ClassBody(owned, id, at, depth, inlined);
             }
             case RecordType::BinaryObjectString: {
@@ -323,7 +345,8 @@ private:
             case RecordType::ArraySinglePrimitive: {
                 const std::int32_t id = Id("object id");
                 const std::int32_t length = Count("array length", 0);
-                ArrayType& shape = _graph.OwnArrayType({ArrayKind::Single, 1, MemberType::Primitive(PrimitiveCode())});
+                ArrayType& shape =
+                    _graph.OwnArrayType({ArrayKind::Single, 1, MemberType::Primitive(PrimitiveCode())});
                 return ArrayBody(shape, {length}, {}, id, at, depth);
             }
             case RecordType::ArraySingleObject:
@@ -356,7 +379,9 @@ private:
                 ArrayType& shape = _graph.OwnArrayType({kind, rank, TypeInfo(element)});
                 return ArrayBody(shape, std::move(lengths), std::move(lower), id, at, depth);
             }
-            default: Fail("record type " + std::to_string(static_cast<int>(type)) + " does not define an object", at);
+            default:
+                Fail("record type " + std::to_string(static_cast<int>(type)) + " does not define an object",
+                     at);
         }
     }
 
@@ -370,8 +395,8 @@ private:
         return o;
     }
 
-    Object& ArrayBody(const ArrayType& shape, std::vector<std::int32_t> lengths, std::vector<std::int32_t> lower,
-                      std::int32_t id, std::size_t at, int depth) {
+    Object& ArrayBody(const ArrayType& shape, std::vector<std::int32_t> lengths,
+                      std::vector<std::int32_t> lower, std::int32_t id, std::size_t at, int depth) {
         std::int64_t count = 1;
         for (const auto l : lengths) {
             count *= l;
@@ -386,7 +411,8 @@ private:
             for (std::int64_t i = 0; i < count; ++i) o.items.push_back(Primitive(shape.element.primitive));
             return o;
         }
-        o.items.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(Left()))));
+        o.items.reserve(
+            static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(Left()))));
         std::int64_t left = count;
         while (left > 0) {
             std::int32_t run = 0;
@@ -411,7 +437,9 @@ private:
             const std::size_t at = _pos;
             const auto type = static_cast<RecordType>(Byte());
             switch (type) {
-                case RecordType::BinaryLibrary: Library(); continue;
+                case RecordType::BinaryLibrary:
+                    Library();
+                    continue;
                 case RecordType::ObjectNull:
                     if (run) *run = 1;
                     return Value::Null();
@@ -430,10 +458,13 @@ private:
                     v.kind = ValueKind::Object;
                     return v;
                 }
-                case RecordType::MemberPrimitiveTyped: return Primitive(PrimitiveCode());
+                case RecordType::MemberPrimitiveTyped:
+                    return Primitive(PrimitiveCode());
                 default:
                     if (!DefinesObject(type))
-                        Fail("record type " + std::to_string(static_cast<int>(type)) + " not allowed as a value", at);
+                        Fail("record type " + std::to_string(static_cast<int>(type)) +
+                                 " not allowed as a value",
+                             at);
                     CheckDepth(depth, at);
                     return Value::Ref(ObjectRecord(type, at, depth, true));
             }
@@ -451,6 +482,8 @@ private:
 
 }  // namespace
 
-Graph NrbfReader::Read(std::span<const std::uint8_t> bytes) const { return Parser(bytes, _limits).Run(); }
+Graph NrbfReader::Read(std::span<const std::uint8_t> bytes) const {
+    return Parser(bytes, _limits).Run();
+}
 
 }  // namespace engine::serial

@@ -92,13 +92,17 @@ struct MemberType {
     static MemberType Primitive(PrimitiveType type) { return {BinaryType::Primitive, type, {}, {}}; }
     static MemberType String() { return {BinaryType::String, PrimitiveType::None, {}, {}}; }
     static MemberType Object() { return {BinaryType::Object, PrimitiveType::None, {}, {}}; }
-    static MemberType SystemClass(std::string name) { return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), {}}; }
+    static MemberType SystemClass(std::string name) {
+        return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), {}};
+    }
     static MemberType Class(std::string name, std::string library) {
         return {BinaryType::Class, PrimitiveType::None, std::move(name), std::move(library)};
     }
     static MemberType ObjectArray() { return {BinaryType::ObjectArray, PrimitiveType::None, {}, {}}; }
     static MemberType StringArray() { return {BinaryType::StringArray, PrimitiveType::None, {}, {}}; }
-    static MemberType PrimitiveArray(PrimitiveType type) { return {BinaryType::PrimitiveArray, type, {}, {}}; }
+    static MemberType PrimitiveArray(PrimitiveType type) {
+        return {BinaryType::PrimitiveArray, type, {}, {}};
+    }
 
     bool operator==(const MemberType&) const = default;
 };
@@ -111,7 +115,7 @@ struct ClassType {
     std::vector<std::string> memberNames;
     std::vector<MemberType> memberTypes;  // one per member; empty when hasMemberTypes is false
     bool hasMemberTypes = true;           // false for the untyped ClassWithMembers records
-    bool valueType = false;               // a value type: written inline where a member is declared as a class
+    bool valueType = false;  // a value type: written inline where a member is declared as a class
 
     // Index of the member called name, or -1.
     int MemberIndex(std::string_view memberName) const;

@@ -12,10 +12,13 @@ namespace {
 // Stands for the formatter's fresh library-name object, which can never be the previous object looked up.
 const char kLibraryToken = 0;
 
-[[noreturn]] void Fail(const std::string& what) { throw SerialError("cannot serialise: " + what, 0); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw SerialError("cannot serialise: " + what, 0);
+}
 
 bool Compatible(const ClassType& a, const ClassType& b) {
-    return a.hasMemberTypes == b.hasMemberTypes && a.memberNames == b.memberNames && a.memberTypes == b.memberTypes;
+    return a.hasMemberTypes == b.hasMemberTypes && a.memberNames == b.memberNames &&
+           a.memberTypes == b.memberTypes;
 }
 
 const MemberType& UntypedMember() {
@@ -46,7 +49,8 @@ std::vector<std::uint8_t> NrbfWriter::Write(const Object& root) {
 namespace {
 
 std::size_t SlotOf(const void* key, std::size_t mask) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) &
+           mask;
 }
 
 }  // namespace
@@ -129,7 +133,9 @@ NrbfWriter::Lookup NrbfWriter::IdOf(const void* object) {
     return {id, inserted};
 }
 
-std::int32_t NrbfWriter::NextValueId() { return -(_currentId++); }
+std::int32_t NrbfWriter::NextValueId() {
+    return -(_currentId++);
+}
 
 void NrbfWriter::EnsureLibrary(std::string_view name) {
     if (name.empty()) return;
@@ -159,8 +165,12 @@ void NrbfWriter::WriteObject(const Object& o, std::int32_t id) {
             Int32(id);
             String(o.text);
             break;
-        case ObjectKind::Array: WriteArray(o, id); break;
-        case ObjectKind::Class: WriteClass(o, id); break;
+        case ObjectKind::Array:
+            WriteArray(o, id);
+            break;
+        case ObjectKind::Class:
+            WriteClass(o, id);
+            break;
     }
 }
 
@@ -174,7 +184,8 @@ void NrbfWriter::WriteClass(const Object& o, std::int32_t id) {
     const ClassType& t = *o.type;
     const std::size_t count = t.memberNames.size();
     if (o.items.size() != count) Fail(t.name + ": member count does not match its metadata");
-    if (t.hasMemberTypes && t.memberTypes.size() != count) Fail(t.name + ": member types do not match its names");
+    if (t.hasMemberTypes && t.memberTypes.size() != count)
+        Fail(t.name + ": member types do not match its names");
     auto declaredAt = [&](std::size_t i) -> const MemberType& {
         return t.hasMemberTypes ? t.memberTypes[i] : UntypedMember();
     };
@@ -208,7 +219,8 @@ void NrbfWriter::WriteClass(const Object& o, std::int32_t id) {
         const bool system = t.library.empty();
         RecordType record;
         if (t.hasMemberTypes)
-            record = system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes;
+            record =
+                system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes;
         else
             record = system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers;
         Byte(static_cast<std::uint8_t>(record));
@@ -346,7 +358,8 @@ void NrbfWriter::WriteObjectValue(const MemberType& declared, const Object& o) {
     }
     if (o.kind == ObjectKind::Class && o.type && o.type->valueType && IsClassDeclared(declared)) {
         // A value type is copied into its container, so one that (through others) holds itself never ends.
-        if (_inlineDepth >= kMaxInlineDepth) Fail("value types nested deeper than " + std::to_string(kMaxInlineDepth));
+        if (_inlineDepth >= kMaxInlineDepth)
+            Fail("value types nested deeper than " + std::to_string(kMaxInlineDepth));
         ++_inlineDepth;
         WriteClass(o, NextValueId());
         --_inlineDepth;
@@ -362,15 +375,19 @@ void NrbfWriter::WriteTypeInfo(const MemberType& t) {
     switch (t.binary) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
-            if (!IsValuePrimitive(static_cast<std::uint8_t>(t.primitive))) Fail("invalid primitive member type");
+            if (!IsValuePrimitive(static_cast<std::uint8_t>(t.primitive)))
+                Fail("invalid primitive member type");
             Byte(static_cast<std::uint8_t>(t.primitive));
             break;
-        case BinaryType::SystemClass: String(t.className); break;
+        case BinaryType::SystemClass:
+            String(t.className);
+            break;
         case BinaryType::Class:
             String(t.className);
             Int32(LibraryId(t.library));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -397,12 +414,18 @@ void NrbfWriter::WritePrimitive(PrimitiveType declared, const Value& v) {
             if (!v.decimal) Fail("decimal without text");
             String(*v.decimal);
             break;
-        case PrimitiveType::Boolean: Byte(v.bits != 0 ? 1 : 0); break;
-        default: Raw(v.bits, PrimitiveSize(declared)); break;
+        case PrimitiveType::Boolean:
+            Byte(v.bits != 0 ? 1 : 0);
+            break;
+        default:
+            Raw(v.bits, PrimitiveSize(declared));
+            break;
     }
 }
 
-void NrbfWriter::Int32(std::int32_t v) { Raw(static_cast<std::uint32_t>(v), 4); }
+void NrbfWriter::Int32(std::int32_t v) {
+    Raw(static_cast<std::uint32_t>(v), 4);
+}
 
 void NrbfWriter::Raw(std::uint64_t v, int size) {
     std::uint8_t b[8];

@@ -22,7 +22,9 @@ public:
     // The field's name in the settings asset.
     std::string_view Key() const { return _key; }
 
-    friend bool operator==(const ConfiguredIdentifier& id, std::string_view text) { return id.Value() == text; }
+    friend bool operator==(const ConfiguredIdentifier& id, std::string_view text) {
+        return id.Value() == text;
+    }
 
 private:
     std::string_view _key;
@@ -48,16 +50,16 @@ struct Constants {
     // Gap between the facing edges of consecutive blocks by distance roll. Stored exactly so: 15 and 16 both
     // hold 9, 17 holds 5, 18 and 19 both hold 10.
     static constexpr std::array<float, 30> _blockDistances = {
-        1.5f,  2.0f,  2.5f,  3.0f,  3.5f,  4.0f,  4.5f,  5.0f,  5.5f,  6.0f,  6.5f,  7.0f,  7.5f,  8.0f,  8.5f,
-        9.0f,  9.0f,  5.0f,  10.0f, 10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f, 14.5f, 15.0f,
+        1.5f, 2.0f, 2.5f, 3.0f,  3.5f,  4.0f,  4.5f,  5.0f,  5.5f,  6.0f,  6.5f,  7.0f,  7.5f,  8.0f,  8.5f,
+        9.0f, 9.0f, 5.0f, 10.0f, 10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f, 14.5f, 15.0f,
     };
     // Created-block count of the boss block per chapter while that chapter was never cleared.
     static constexpr std::array<int, 3> _bossBlockCount = {25, 30, 45};
     // Strikes a boss takes: by chapter at difficulty 0 or less, entry 3 above it.
     static constexpr std::array<int, 4> _bossHealth = {3, 4, 5, 6};
     // Costume values whose hero plays its idle effect while standing (entries above 32 match no costume).
-    static constexpr std::array<int, 25> _idleEffectHeroNumber = {2,  3,  4,  6,  7,  10, 12, 15, 17, 18, 20, 22, 23,
-                                                                  25, 27, 29, 32, 35, 36, 37, 42, 43, 48, 50, 51};
+    static constexpr std::array<int, 25> _idleEffectHeroNumber = {
+        2, 3, 4, 6, 7, 10, 12, 15, 17, 18, 20, 22, 23, 25, 27, 29, 32, 35, 36, 37, 42, 43, 48, 50, 51};
     // Bonus score needed to open the bonus stage at bonus level 0 to 5.
     static constexpr std::array<int, 6> _bonusStage = {70, 140, 210, 280, 350, 500};
 

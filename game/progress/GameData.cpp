@@ -27,17 +27,39 @@ struct InitialCostume {
 
 // The costume table of a new record, by costume value.
 constexpr InitialCostume kInitialCostumes[] = {
-    {TYPE::Normal, true, false},  {TYPE::Normal, false, false}, {TYPE::Rare, true, false},    // Normal, Elf, Escort
-    {TYPE::Epic, true, false},    {TYPE::Rare, false, false},   {TYPE::Normal, false, false}, // Mermaid, Mermaid_Sis, Prince
-    {TYPE::Epic, false, false},   {TYPE::Rare, true, false},    {TYPE::Normal, false, false}, // Witch, King, Tailor
-    {TYPE::Normal, false, false}, {TYPE::Rare, false, false},   {TYPE::Normal, false, false}, // Princess_Eliza, Prince_Swan, Archbishop
-    {TYPE::Rare, false, false},   {TYPE::Normal, false, false}, {TYPE::Normal, false, false}, // LittleSwan, Duckling, Duck
-    {TYPE::Epic, false, false},   {TYPE::Normal, false, false}, {TYPE::Rare, false, false},   // RedShoes, Gerda, Kay
-    {TYPE::Epic, false, false},   {TYPE::Normal, false, false}, {TYPE::Epic, false, false},   // SnowQueen, LittleMatchgirl, Matches
-    {TYPE::Normal, false, false}, {TYPE::Rare, false, false},   {TYPE::Normal, false, false}, // Snowman, Cupid, Rabbit
-    {TYPE::Normal, false, false}, {TYPE::Rare, false, false},   {TYPE::Normal, false, false}, // Turtle, Shepherboy, Sheep
-    {TYPE::Normal, false, false}, {TYPE::Normal, false, false}, {TYPE::Rare, false, false},   // Wolf, Ant, Grasshopper
-    {TYPE::Normal, false, true},  {TYPE::Normal, false, true},  {TYPE::Epic, false, true},    // Talvorn, Dolmen, PipwenPrincess
+    {TYPE::Normal, true, false},   // 0 Normal
+    {TYPE::Normal, false, false},  // 1 Elf
+    {TYPE::Rare, true, false},     // 2 Escort
+    {TYPE::Epic, true, false},     // 3 Mermaid
+    {TYPE::Rare, false, false},    // 4 Mermaid_Sis
+    {TYPE::Normal, false, false},  // 5 Prince
+    {TYPE::Epic, false, false},    // 6 Witch
+    {TYPE::Rare, true, false},     // 7 King
+    {TYPE::Normal, false, false},  // 8 Tailor
+    {TYPE::Normal, false, false},  // 9 Princess_Eliza
+    {TYPE::Rare, false, false},    // 10 Prince_Swan
+    {TYPE::Normal, false, false},  // 11 Archbishop
+    {TYPE::Rare, false, false},    // 12 LittleSwan
+    {TYPE::Normal, false, false},  // 13 Duckling
+    {TYPE::Normal, false, false},  // 14 Duck
+    {TYPE::Epic, false, false},    // 15 RedShoes
+    {TYPE::Normal, false, false},  // 16 Gerda
+    {TYPE::Rare, false, false},    // 17 Kay
+    {TYPE::Epic, false, false},    // 18 SnowQueen
+    {TYPE::Normal, false, false},  // 19 LittleMatchgirl
+    {TYPE::Epic, false, false},    // 20 Matches
+    {TYPE::Normal, false, false},  // 21 Snowman
+    {TYPE::Rare, false, false},    // 22 Cupid
+    {TYPE::Normal, false, false},  // 23 Rabbit
+    {TYPE::Normal, false, false},  // 24 Turtle
+    {TYPE::Rare, false, false},    // 25 Shepherboy
+    {TYPE::Normal, false, false},  // 26 Sheep
+    {TYPE::Normal, false, false},  // 27 Wolf
+    {TYPE::Normal, false, false},  // 28 Ant
+    {TYPE::Rare, false, false},    // 29 Grasshopper
+    {TYPE::Normal, false, true},   // 30 Talvorn
+    {TYPE::Normal, false, true},   // 31 Dolmen
+    {TYPE::Epic, false, true},     // 32 PipwenPrincess
 };
 static_assert(std::size(kInitialCostumes) == static_cast<std::size_t>(COSTUME::Count));
 
@@ -51,7 +73,9 @@ PlayerStatisticsFormat& Format() {
     return format;
 }
 
-engine::Preferences& Prefs() { return engine::Preferences::Shared(); }
+engine::Preferences& Prefs() {
+    return engine::Preferences::Shared();
+}
 
 void SetIntAndFlush(std::string_view key, std::int32_t value) {
     Prefs().SetInt(key, value);
@@ -75,9 +99,13 @@ void GameData::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-GameData* GameData::Instance() { return _instance; }
+GameData* GameData::Instance() {
+    return _instance;
+}
 
-PlayerStatistics& GameData::PlayerStat() { return Record(); }
+PlayerStatistics& GameData::PlayerStat() {
+    return Record();
+}
 
 void GameData::Initialize() {
     if (_instance) return;
@@ -122,10 +150,13 @@ void GameData::SaveData(bool isCloud, bool withLogin, Callback onSaveStart, Call
     Prefs().SetString(kGameDataKey, text);
     Prefs().Save();
     if (isCloud)
-        CloudSave(bytes, text, withLogin, std::move(onSaveStart), std::move(onSaveSuccess), std::move(onSaveFailed));
+        CloudSave(bytes, text, withLogin, std::move(onSaveStart), std::move(onSaveSuccess),
+                  std::move(onSaveFailed));
 }
 
-void GameData::StandardSave() { SaveData(GameServiceManager::GetIsSignIn(), false); }
+void GameData::StandardSave() {
+    SaveData(GameServiceManager::GetIsSignIn(), false);
+}
 
 void GameData::LoadData() {
     const std::string text = Prefs().GetString(kGameDataKey, "");
@@ -155,16 +186,22 @@ void GameData::CloudSave(const std::vector<std::uint8_t>& bytes, const std::stri
                          Callback onSaveStart, Callback onSaveSuccess, Callback onSaveFailed) {
     std::string name;
     switch (engine::Platform::Profile()) {
-        case engine::PlatformProfile::Android: name = Constants::AOS_CloudFileName; break;
-        case engine::PlatformProfile::IOS: name = Constants::IOS_CloudFileName; break;
-        default: engine::Log::Info("Not Supported in editor"); return;
+        case engine::PlatformProfile::Android:
+            name = Constants::AOS_CloudFileName;
+            break;
+        case engine::PlatformProfile::IOS:
+            name = Constants::IOS_CloudFileName;
+            break;
+        default:
+            engine::Log::Info("Not Supported in editor");
+            return;
     }
-    PlatformCloudSave::SaveToCloud(name, bytes, text, withLogin, std::move(onSaveStart), std::move(onSaveSuccess),
-                                   std::move(onSaveFailed));
+    PlatformCloudSave::SaveToCloud(name, bytes, text, withLogin, std::move(onSaveStart),
+                                   std::move(onSaveSuccess), std::move(onSaveFailed));
 }
 
-void GameData::CloudLoad(const std::string& fileName, bool withLogin, Callback onLoadStart, Callback onLoadSuccess,
-                         Callback onLoadFailed) {
+void GameData::CloudLoad(const std::string& fileName, bool withLogin, Callback onLoadStart,
+                         Callback onLoadSuccess, Callback onLoadFailed) {
     PlatformCloudSave::LoadFromCloud(fileName, withLogin, std::move(onLoadStart), std::move(onLoadSuccess),
                                      std::move(onLoadFailed));
 }
@@ -194,27 +231,54 @@ PlayerStatistics GameData::ByteArrayToObject(std::span<const std::uint8_t> bytes
 }
 
 void GameData::UnlockStartingCostumes(PlayerStatistics& record) {
-    for (const COSTUME c : {COSTUME::Escort, COSTUME::Mermaid, COSTUME::King}) record._costume[c].isUnlockCostume = true;
+    for (const COSTUME c : {COSTUME::Escort, COSTUME::Mermaid, COSTUME::King})
+        record._costume[c].isUnlockCostume = true;
 }
 
-std::int32_t GameData::PlayerStatCoin() { return Record()._coin; }
+std::int32_t GameData::PlayerStatCoin() {
+    return Record()._coin;
+}
 
 void GameData::SetPlayerStatCoin(std::int32_t coin) {
     Record()._coin = coin;
     StandardSave();
 }
 
-bool GameData::GetOpeningWatched() { return Prefs().GetInt(kOpeningWatchedKey, 0) != 0; }
-void GameData::SetOpeningWatched(bool watched) { SetIntAndFlush(kOpeningWatchedKey, watched ? 1 : 0); }
-std::int32_t GameData::GetBestComboCount() { return Prefs().GetInt(kComboCountKey, 0); }
-void GameData::SetBestComboCount(std::int32_t count) { SetIntAndFlush(kComboCountKey, count); }
-bool GameData::GetBonusPlayed() { return Prefs().GetInt(kBonusPlayedKey, 0) != 0; }
-void GameData::SetBonusPlayed(bool played) { SetIntAndFlush(kBonusPlayedKey, played ? 1 : 0); }
-std::int32_t GameData::GetDifficultyLevel() { return Prefs().GetInt(kDifficultyLevelKey, 0); }
-void GameData::SetDifficultyLevel(std::int32_t level) { SetIntAndFlush(kDifficultyLevelKey, level); }
-std::int32_t GameData::GetPlayCount() { return Prefs().GetInt(kPlayCountKey, 0); }
-void GameData::SetPlayCount(std::int32_t count) { SetIntAndFlush(kPlayCountKey, count); }
-std::int32_t GameData::GetScoreTotal() { return Prefs().GetInt(kScoreTotalKey, 0); }
-void GameData::SetScoreTotal(std::int32_t total) { SetIntAndFlush(kScoreTotalKey, total); }
+bool GameData::GetOpeningWatched() {
+    return Prefs().GetInt(kOpeningWatchedKey, 0) != 0;
+}
+void GameData::SetOpeningWatched(bool watched) {
+    SetIntAndFlush(kOpeningWatchedKey, watched ? 1 : 0);
+}
+std::int32_t GameData::GetBestComboCount() {
+    return Prefs().GetInt(kComboCountKey, 0);
+}
+void GameData::SetBestComboCount(std::int32_t count) {
+    SetIntAndFlush(kComboCountKey, count);
+}
+bool GameData::GetBonusPlayed() {
+    return Prefs().GetInt(kBonusPlayedKey, 0) != 0;
+}
+void GameData::SetBonusPlayed(bool played) {
+    SetIntAndFlush(kBonusPlayedKey, played ? 1 : 0);
+}
+std::int32_t GameData::GetDifficultyLevel() {
+    return Prefs().GetInt(kDifficultyLevelKey, 0);
+}
+void GameData::SetDifficultyLevel(std::int32_t level) {
+    SetIntAndFlush(kDifficultyLevelKey, level);
+}
+std::int32_t GameData::GetPlayCount() {
+    return Prefs().GetInt(kPlayCountKey, 0);
+}
+void GameData::SetPlayCount(std::int32_t count) {
+    SetIntAndFlush(kPlayCountKey, count);
+}
+std::int32_t GameData::GetScoreTotal() {
+    return Prefs().GetInt(kScoreTotalKey, 0);
+}
+void GameData::SetScoreTotal(std::int32_t total) {
+    SetIntAndFlush(kScoreTotalKey, total);
+}
 
 }  // namespace brisvane

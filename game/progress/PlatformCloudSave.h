@@ -19,8 +19,8 @@ public:
 
     // Writes the cloud copy fileName: byteArr on Android, dataStr (its Base64) on iOS.
     static void SaveToCloud(const std::string& fileName, const std::vector<std::uint8_t>& byteArr,
-                            const std::string& dataStr, bool autoLogin, Callback onSaveStart, Callback onSaveSuccess,
-                            Callback onSaveFailed);
+                            const std::string& dataStr, bool autoLogin, Callback onSaveStart,
+                            Callback onSaveSuccess, Callback onSaveFailed);
     // Reads the cloud copy fileName into gameData.
     static void LoadFromCloud(const std::string& fileName, bool autoLogin, Callback onLoadStart,
                               Callback onLoadSuccess, Callback onLoadFailed);

@@ -8,7 +8,8 @@ namespace brisvane {
 
 void PlayerStatistics::SetCostumeNum(std::int32_t value) {
     _costumeNum = value;
-    if (value >= 30 && engine::Preferences::Shared().GetInt(Constants::PlayerprefAchievement_CollectMaster, 0) == 0)
+    if (value >= 30 &&
+        engine::Preferences::Shared().GetInt(Constants::PlayerprefAchievement_CollectMaster, 0) == 0)
         GameServiceManager::GetAchievement_CollectMaster();
 }
 

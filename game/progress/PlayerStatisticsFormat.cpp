@@ -50,25 +50,35 @@ struct Types {
     ClassType costume{kCostume, lib, {"value__"}, {kInt32}, true, true};
     ClassType costumeType{kCostumeType, lib, {"value__"}, {kInt32}, true, true};
     ClassType reviewTiming{kReviewTiming, lib, {"value__"}, {kInt32}, true, true};
-    ClassType info{kCostumeInfo, lib,
+    ClassType info{kCostumeInfo,
+                   lib,
                    {"isUnlockCostume", "costumeType", "isConditionalCostume"},
                    {kBoolean, MemberType::Class(kCostumeType, lib), kBoolean}};
-    ClassType pair{Join({kPair, pairArgs}), "", {"key", "value"},
-                   {MemberType::Class(kCostume, lib), MemberType::Class(kCostumeInfo, lib)}, true, true};
+    ClassType pair{Join({kPair, pairArgs}),
+                   "",
+                   {"key", "value"},
+                   {MemberType::Class(kCostume, lib), MemberType::Class(kCostumeInfo, lib)},
+                   true,
+                   true};
     ArrayType pairs{ArrayKind::Single, 1, MemberType::SystemClass(pair.name)};
     ClassType comparer{Join({kComparer, "[", costumeArg, "]"}), "", {}, {}};
-    ClassType dictionary{Join({kDictionary, pairArgs}), "",
+    ClassType dictionary{Join({kDictionary, pairArgs}),
+                         "",
                          {"Version", "Comparer", "HashSize", "KeyValuePairs"},
                          {kInt32, MemberType::SystemClass(comparer.name), kInt32,
                           MemberType::SystemClass(Join({pair.name, "[]"}))}};
     // The runtime leaves the pairs out of a dictionary that never held an entry.
-    ClassType emptyDictionary{dictionary.name, "", {"Version", "Comparer", "HashSize"},
+    ClassType emptyDictionary{dictionary.name,
+                              "",
+                              {"Version", "Comparer", "HashSize"},
                               {kInt32, MemberType::SystemClass(comparer.name), kInt32}};
-    ClassType record{kRecord, lib,
-                     {"_currentCostume", "_costume", "_bestScore", "_bonusLevel", "_bonusScore", "_costumeNum",
-                      "_isCH1Clear", "_isCH2Clear", "_isCH3Clear", "_coin", "_reviewTiming"},
-                     {MemberType::Class(kCostume, lib), MemberType::SystemClass(dictionary.name), kInt32, kInt32, kInt32,
-                      kInt32, kBoolean, kBoolean, kBoolean, kInt32, MemberType::Class(kReviewTiming, lib)}};
+    ClassType record{
+        kRecord,
+        lib,
+        {"_currentCostume", "_costume", "_bestScore", "_bonusLevel", "_bonusScore", "_costumeNum",
+         "_isCH1Clear", "_isCH2Clear", "_isCH3Clear", "_coin", "_reviewTiming"},
+        {MemberType::Class(kCostume, lib), MemberType::SystemClass(dictionary.name), kInt32, kInt32, kInt32,
+         kInt32, kBoolean, kBoolean, kBoolean, kInt32, MemberType::Class(kReviewTiming, lib)}};
 };
 
 const Types& T() {
@@ -84,7 +94,9 @@ Value Enum(Graph& g, const ClassType& type, std::int32_t value) {
 
 // ---- Reading ----
 
-[[noreturn]] void Fail(const std::string& what) { throw SerialError("not a player record: " + what, 0); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw SerialError("not a player record: " + what, 0);
+}
 
 bool NameIs(const Object& o, std::string_view expected) {
     if (o.kind != ObjectKind::Class) return false;
@@ -133,12 +145,14 @@ PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
     const std::int32_t version = Int32Of(Member(dict, "Version"), "Version");
     const std::int32_t hashSize = Int32Of(Member(dict, "HashSize"), "HashSize");
     const Value& comparer = Member(dict, "Comparer");
-    if (!comparer.IsNull() && ObjectOf(comparer, "Comparer").kind != ObjectKind::Class) Fail("Comparer is not a class");
+    if (!comparer.IsNull() && ObjectOf(comparer, "Comparer").kind != ObjectKind::Class)
+        Fail("Comparer is not a class");
 
     std::vector<PlayerStatistics::CostumeMap::Entry> entries;
     if (hashSize != 0) {
         const Object& pairs = ObjectOf(Member(dict, "KeyValuePairs"), "KeyValuePairs");
-        if (pairs.kind != ObjectKind::Array || pairs.lengths.size() != 1) Fail("KeyValuePairs is not an array");
+        if (pairs.kind != ObjectKind::Array || pairs.lengths.size() != 1)
+            Fail("KeyValuePairs is not an array");
         entries.reserve(pairs.items.size());
         const ClassType* checkedPairType = nullptr;
         for (const Value& item : pairs.items) {
@@ -150,22 +164,26 @@ PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
                 checkedPairType = pair.type;
             }
             ExpectMembers(pair, {"key", "value"});
-            const auto key = static_cast<Enums::COSTUME>(EnumOf(Member(pair, "key"), kCostume, "a costume key"));
+            const auto key =
+                static_cast<Enums::COSTUME>(EnumOf(Member(pair, "key"), kCostume, "a costume key"));
             const Object& info = ObjectOf(Member(pair, "value"), "a costume entry");
             if (!NameIs(info, kCostumeInfo)) Fail("a costume entry is not a " + std::string(kCostumeInfo));
             ExpectMembers(info, {"isUnlockCostume", "costumeType", "isConditionalCostume"});
             entries.emplace_back(
                 key, PlayerStatistics::CostumeInfo(
-                         static_cast<Enums::COSTUME_TYPE>(EnumOf(Member(info, "costumeType"), kCostumeType, "costumeType")),
+                         static_cast<Enums::COSTUME_TYPE>(
+                             EnumOf(Member(info, "costumeType"), kCostumeType, "costumeType")),
                          BooleanOf(Member(info, "isUnlockCostume"), "isUnlockCostume"),
                          BooleanOf(Member(info, "isConditionalCostume"), "isConditionalCostume")));
         }
     }
     auto map = PlayerStatistics::CostumeMap::Restore(version, hashSize, std::move(entries));
     if (!map) Fail("the costume dictionary repeats a key or has an impossible hash size");
-    if (map->Count() != static_cast<std::int32_t>(Enums::COSTUME::Count)) Fail("the costume table is not 33 entries");
+    if (map->Count() != static_cast<std::int32_t>(Enums::COSTUME::Count))
+        Fail("the costume table is not 33 entries");
     for (const auto& [key, info] : *map)
-        if (static_cast<std::int32_t>(key) < 0 || key >= Enums::COSTUME::Count) Fail("a costume key is out of range");
+        if (static_cast<std::int32_t>(key) < 0 || key >= Enums::COSTUME::Count)
+            Fail("a costume key is out of range");
     return std::move(*map);
 }
 
@@ -237,10 +255,12 @@ PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> byte
     const Graph g = engine::serial::NrbfReader().Read(bytes);
     const Object& root = *g.Root();
     if (!NameIs(root, kRecord)) Fail("the root is not a PlayerStatistics");
-    ExpectMembers(root, {"_currentCostume", "_costume", "_bestScore", "_bonusLevel", "_bonusScore", "_costumeNum",
-                         "_isCH1Clear", "_isCH2Clear", "_isCH3Clear", "_coin", "_reviewTiming"});
+    ExpectMembers(root,
+                  {"_currentCostume", "_costume", "_bestScore", "_bonusLevel", "_bonusScore", "_costumeNum",
+                   "_isCH1Clear", "_isCH2Clear", "_isCH3Clear", "_coin", "_reviewTiming"});
     PlayerStatistics r;
-    r._currentCostume = static_cast<Enums::COSTUME>(EnumOf(Member(root, "_currentCostume"), kCostume, "_currentCostume"));
+    r._currentCostume =
+        static_cast<Enums::COSTUME>(EnumOf(Member(root, "_currentCostume"), kCostume, "_currentCostume"));
     r._costume = ReadCostumes(ObjectOf(Member(root, "_costume"), "_costume"));
     r._bestScore = Int32Of(Member(root, "_bestScore"), "_bestScore");
     r._bonusLevel = Int32Of(Member(root, "_bonusLevel"), "_bonusLevel");
@@ -250,7 +270,8 @@ PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> byte
     r._isCH2Clear = BooleanOf(Member(root, "_isCH2Clear"), "_isCH2Clear");
     r._isCH3Clear = BooleanOf(Member(root, "_isCH3Clear"), "_isCH3Clear");
     r._coin = Int32Of(Member(root, "_coin"), "_coin");
-    r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(EnumOf(Member(root, "_reviewTiming"), kReviewTiming, "_reviewTiming"));
+    r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(
+        EnumOf(Member(root, "_reviewTiming"), kReviewTiming, "_reviewTiming"));
     return r;
 }
 

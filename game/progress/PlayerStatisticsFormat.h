@@ -16,13 +16,14 @@ namespace brisvane {
 class PlayerStatisticsFormat {
 public:
     // The library the record's types are written as coming from. Readers ignore it.
-    static constexpr std::string_view kLibrary = "Brisvane, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kLibrary =
+        "Brisvane, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
     // Replaces out with the serialised record.
     void Write(const PlayerStatistics& record, std::vector<std::uint8_t>& out);
     // Reads a serialised record. Throws engine::serial::SerialError when the bytes are malformed, the root is
-    // not a PlayerStatistics, a member is missing or of the wrong kind, or the costume table is not exactly one
-    // entry for each costume 0..32. Library names are never looked at.
+    // not a PlayerStatistics, a member is missing or of the wrong kind, or the costume table is not exactly
+    // one entry for each costume 0..32. Library names are never looked at.
     static PlayerStatistics Read(std::span<const std::uint8_t> bytes);
 
 private:

@@ -79,8 +79,10 @@ public:
             std::vector<std::string> rest;
             std::string kind;
             for (std::size_t i = 2; i < words.size(); ++i) {
-                if ((words[i] == "--int" || words[i] == "--text") && kind.empty()) kind = words[i];
-                else rest.push_back(words[i]);
+                if ((words[i] == "--int" || words[i] == "--text") && kind.empty())
+                    kind = words[i];
+                else
+                    rest.push_back(words[i]);
             }
             if (kind.empty() || rest.size() != 2) return Usage();
             return Set(rest[0], rest[1], kind);

@@ -33,7 +33,8 @@ public:
         return *this;
     }
     Bytes& I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) _b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            _b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
         return *this;
     }
     Bytes& Str(const std::string& s) {

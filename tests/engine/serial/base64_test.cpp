@@ -7,12 +7,21 @@
 namespace engine::serial {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(Base64, EncodesTheStandardVectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"}, {"\xfb\xef", "++8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
+        {"\xfb\xef", "++8="},
     };
     for (const auto& [plain, text] : cases) {
         EXPECT_EQ(Base64::Encode(Bytes(plain)), text) << plain;
@@ -43,7 +52,8 @@ TEST(Base64, RejectsEverythingButTheCanonicalForm) {
         "Zm9_",       // URL-safe alphabet
         "Zh==",       // bits under the padding
         "Zm9=",       // bits under the padding
-        "Zm9v\xc3\xa9" "AA",
+        "Zm9v\xc3\xa9"
+        "AA",
     };
     for (const char* text : bad) {
         EXPECT_THROW(Base64::Decode(text), SerialError) << text;

@@ -1,10 +1,9 @@
-#include "engine/serial/NrbfReader.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "NrbfTestSupport.h"
+#include "engine/serial/NrbfReader.h"
 #include "engine/serial/SerialError.h"
 #include "engine/serial/TypeName.h"
 
@@ -21,7 +20,9 @@ const Object& Target(const Value& v) {
     return *v.object;
 }
 
-std::int32_t EnumValue(const Value& v) { return Target(v).Member("value__")->AsInt32(); }
+std::int32_t EnumValue(const Value& v) {
+    return Target(v).Member("value__")->AsInt32();
+}
 
 TEST(NrbfReader, ReadsTheReferenceRecordsStructure) {
     const Graph g = NrbfReader().Read(FixtureBytes("record-seed1"));
@@ -115,25 +116,39 @@ std::vector<Malformed> MalformedCases() {
     add("duplicate object id", Bytes().Header().U8(6).I32(1).Str("x").U8(6).I32(1).Str("y").End());
     add("duplicate library id", Bytes().Header().Library(2).Library(2).U8(6).I32(1).Str("x").End());
     add("string longer than input", Bytes().Header().U8(6).I32(1).U8(50).U8('x'));
-    add("string length of six bytes", Bytes().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End());
+    add("string length of six bytes",
+        Bytes().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End());
     add("invalid UTF-8", Bytes().Header().U8(6).I32(1).U8(2).U8(0xC3).U8(0x28).End());
     add("overlong UTF-8", Bytes().Header().U8(6).I32(1).U8(2).U8(0xC0).U8(0xAF).End());
     add("undefined library",
         Bytes().Header().U8(5).I32(1).Str("C").I32(1).Str("a").U8(0).U8(8).I32(9).I32(1).End());
     add("negative member count", Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(-1).I32(2).End());
     add("member count beyond input", Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1000000).End());
-    add("invalid member type", Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(8).I32(2).End());
+    add("invalid member type",
+        Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(8).I32(2).End());
     add("invalid primitive code 4",
         Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(0).U8(4).I32(2).U8(0).End());
     add("invalid primitive code 18",
         Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(0).U8(18).I32(2).Str("x").End());
     add("boolean of 2",
         Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(0).U8(1).I32(2).U8(2).End());
-    add("malformed decimal",
-        Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("a").U8(0).U8(5).I32(2).Str("1e5").End());
+    add("malformed decimal", Bytes()
+                                 .Header()
+                                 .Library(2)
+                                 .U8(5)
+                                 .I32(1)
+                                 .Str("C")
+                                 .I32(1)
+                                 .Str("a")
+                                 .U8(0)
+                                 .U8(5)
+                                 .I32(2)
+                                 .Str("1e5")
+                                 .End());
     add("class with unknown metadata", Bytes().Header().U8(1).I32(1).I32(5).End());
-    add("metadata of a class-with-id record",
-        Valid([](Bytes& b) { b.U8(1).I32(7).I32(1).I32(1).U8(10).U8(10).U8(1).I32(8).I32(7).I32(1).U8(10).U8(10); }));
+    add("metadata of a class-with-id record", Valid([](Bytes& b) {
+            b.U8(1).I32(7).I32(1).I32(1).U8(10).U8(10).U8(1).I32(8).I32(7).I32(1).U8(10).U8(10);
+        }));
     add("reference to nothing", Valid([](Bytes& b) { b.U8(16).I32(9).I32(1).U8(9).I32(77); }));
     add("null run in a member",
         Bytes().Header().Library(2).U8(5).I32(1).Str("C").I32(1).Str("o").U8(2).I32(2).U8(13).U8(2).End());
@@ -144,7 +159,8 @@ std::vector<Malformed> MalformedCases() {
     add("array kind 6", Bytes().Header().U8(7).I32(1).U8(6).I32(1).I32(0).U8(2).End());
     add("single array of rank 2", Bytes().Header().U8(7).I32(1).U8(0).I32(2).I32(0).I32(0).U8(2).End());
     add("rank 0", Bytes().Header().U8(7).I32(1).U8(2).I32(0).U8(2).End());
-    add("too many elements", Bytes().Header().U8(7).I32(1).U8(2).I32(2).I32(65536).I32(65536).U8(2).U8(14).I32(0x7FFFFFFF).End());
+    add("too many elements",
+        Bytes().Header().U8(7).I32(1).U8(2).I32(2).I32(65536).I32(65536).U8(2).U8(14).I32(0x7FFFFFFF).End());
     add("object array ends early", Bytes().Header().U8(16).I32(1).I32(3).U8(10).U8(10).End());
     add("string array holding a library only", Bytes().Header().U8(17).I32(1).I32(1).Library(3).End());
     add("typed primitive with bad code", Bytes().Header().U8(16).I32(1).I32(1).U8(8).U8(17).End());
@@ -190,10 +206,12 @@ TEST(TypeName, StripsLibrariesFromGenericArguments) {
     const std::pair<const char*, const char*> cases[] = {
         {"PlayerStatistics+CostumeInfo", "PlayerStatistics+CostumeInfo"},
         {"System.Int32[,]", "System.Int32[,]"},
-        {"System.Collections.Generic.Dictionary`2[[Enums+COSTUME, Brisvane, Version=0.0.0.0, Culture=neutral, "
+        {"System.Collections.Generic.Dictionary`2[[Enums+COSTUME, Brisvane, Version=0.0.0.0, "
+         "Culture=neutral, "
          "PublicKeyToken=null],[PlayerStatistics+CostumeInfo, Other, Version=1.2.3.4]]",
          "System.Collections.Generic.Dictionary`2[[Enums+COSTUME],[PlayerStatistics+CostumeInfo]]"},
-        {"System.Collections.Generic.KeyValuePair`2[[A, L],[B, L]][]", "System.Collections.Generic.KeyValuePair`2[[A],[B]][]"},
+        {"System.Collections.Generic.KeyValuePair`2[[A, L],[B, L]][]",
+         "System.Collections.Generic.KeyValuePair`2[[A],[B]][]"},
         {"Outer`1[[Inner`1[[X, L1]], L2]]", "Outer`1[[Inner`1[[X]]]]"},
         {"G`1[[System.Int32[], mscorlib]]", "G`1[[System.Int32[]]]"},
     };

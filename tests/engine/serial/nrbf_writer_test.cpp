@@ -1,5 +1,3 @@
-#include "engine/serial/NrbfWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "NrbfTestSupport.h"
 #include "engine/serial/NrbfReader.h"
+#include "engine/serial/NrbfWriter.h"
 #include "engine/serial/SerialError.h"
 
 namespace engine::serial {
@@ -25,9 +24,9 @@ TEST(NrbfWriter, ReproducesTheReferenceRecordsFromWhatItRead) {
 
 // What the formatter writes for R below (library "L"): a cycle, a self reference, inline and boxed value
 // types, a repeated string, runs of nulls and an object array.
-//   struct P { int x; }  class N { string name; N next; N tag; P p; }  class R { N a; object boxed; object[] items; }
-//   a = N("a"), b = N("b", next: a); a.next = b; a.tag = a; a.p.x = 7
-//   R { a, boxed = P { x = 9 }, items = { 5, null, null, "a", a, b.name } }
+//   struct P { int x; }  class N { string name; N next; N tag; P p; }  class R { N a; object boxed; object[]
+//   items; } a = N("a"), b = N("b", next: a); a.next = b; a.tag = a; a.p.x = 7 R { a, boxed = P { x = 9 },
+//   items = { 5, null, null, "a", a, b.name } }
 const std::vector<std::uint8_t> kExpected = {
 #include "oracle/cycle.inc"
 };
@@ -35,9 +34,14 @@ const std::vector<std::uint8_t> kExpected = {
 TEST(NrbfWriter, WritesIdsAndRecordsAsTheFormatterDoes) {
     const std::string lib = "L, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     ClassType p{"P", lib, {"x"}, {MemberType::Primitive(PrimitiveType::Int32)}, true, true};
-    ClassType n{"N", lib, {"name", "next", "tag", "p"},
-                {MemberType::String(), MemberType::Class("N", lib), MemberType::Class("N", lib), MemberType::Class("P", lib)}};
-    ClassType r{"R", lib, {"a", "boxed", "items"},
+    ClassType n{"N",
+                lib,
+                {"name", "next", "tag", "p"},
+                {MemberType::String(), MemberType::Class("N", lib), MemberType::Class("N", lib),
+                 MemberType::Class("P", lib)}};
+    ClassType r{"R",
+                lib,
+                {"a", "boxed", "items"},
                 {MemberType::Class("N", lib), MemberType::Object(), MemberType::ObjectArray()}};
     const ArrayType objects{ArrayKind::Single, 1, MemberType::Object()};
 
@@ -62,12 +66,14 @@ TEST(NrbfWriter, WritesIdsAndRecordsAsTheFormatterDoes) {
     NrbfWriter writer;
     EXPECT_EQ(writer.Write(root), kExpected);
     // Separate nulls merge into one run, and a reused writer starts afresh.
-    items.items = {Value::Int32(5), Value::Null(), Value::Null(), Value::Ref(nameA), Value::Ref(a), Value::Ref(nameB)};
+    items.items = {Value::Int32(5),   Value::Null(), Value::Null(),
+                   Value::Ref(nameA), Value::Ref(a), Value::Ref(nameB)};
     EXPECT_EQ(writer.Write(root), kExpected);
 }
 
 TEST(NrbfWriter, RefusesGraphsThatContradictTheirMetadata) {
-    const ClassType c{"C", "L", {"i", "s"}, {MemberType::Primitive(PrimitiveType::Int32), MemberType::String()}};
+    const ClassType c{
+        "C", "L", {"i", "s"}, {MemberType::Primitive(PrimitiveType::Int32), MemberType::String()}};
     const ArrayType ints{ArrayKind::Single, 1, MemberType::Primitive(PrimitiveType::Int32)};
     const std::pair<const char*, std::function<void(Graph&, Object&)>> cases[] = {
         {"missing member", [](Graph&, Object& o) { o.items.pop_back(); }},
@@ -76,7 +82,8 @@ TEST(NrbfWriter, RefusesGraphsThatContradictTheirMetadata) {
         {"primitive for a string", [](Graph&, Object& o) { o.items[1] = Value::Int32(1); }},
         {"null run in a member", [](Graph&, Object& o) { o.items[1] = Value::Null(3); }},
         {"dangling reference", [](Graph&, Object& o) { o.items[1] = Value{ValueKind::Object}; }},
-        {"array count", [&](Graph& g, Object& o) {
+        {"array count",
+         [&](Graph& g, Object& o) {
              Object& a = g.NewArray(ints, {3});
              a.items = {Value::Int32(1)};
              o.items[1] = Value::Ref(a);
@@ -98,9 +105,31 @@ TEST(NrbfWriter, RefusesAValueTypeThatHoldsItself) {
     Object& o = g.NewClass(s);
     o.items[0] = Value::Ref(o);
     EXPECT_THROW(NrbfWriter().Write(o), SerialError);
-    const auto bytes = test::Bytes().Header().Library(2).U8(5).I32(1).Str("R").I32(1).Str("v").U8(4).Str("S").I32(2).I32(2)
-                           .U8(5).I32(-3).Str("S").I32(1).Str("self").U8(4).Str("S").I32(2).I32(2).U8(9).I32(-3)
-                           .End().Get();
+    const auto bytes = test::Bytes()
+                           .Header()
+                           .Library(2)
+                           .U8(5)
+                           .I32(1)
+                           .Str("R")
+                           .I32(1)
+                           .Str("v")
+                           .U8(4)
+                           .Str("S")
+                           .I32(2)
+                           .I32(2)
+                           .U8(5)
+                           .I32(-3)
+                           .Str("S")
+                           .I32(1)
+                           .Str("self")
+                           .U8(4)
+                           .Str("S")
+                           .I32(2)
+                           .I32(2)
+                           .U8(9)
+                           .I32(-3)
+                           .End()
+                           .Get();
     const Graph read = NrbfReader().Read(bytes);
     EXPECT_THROW(NrbfWriter().Write(*read.Root()), SerialError);
 }
@@ -108,7 +137,9 @@ TEST(NrbfWriter, RefusesAValueTypeThatHoldsItself) {
 TEST(NrbfWriter, BoundsTheOutputOfValueTypesSharedManyTimes) {
     // Each level holds the one below twice; written out, the copies double at every level.
     const ClassType leaf{"Leaf", "L", {"x"}, {MemberType::Primitive(PrimitiveType::Int32)}, true, true};
-    ClassType level{"Level", "L", {"a", "b"}, {MemberType::Class("Level", "L"), MemberType::Class("Level", "L")}, true, true};
+    ClassType level{"Level",    "L",
+                    {"a", "b"}, {MemberType::Class("Level", "L"), MemberType::Class("Level", "L")},
+                    true,       true};
     Graph g;
     Object* below = &g.NewClass(leaf);
     below->items[0] = Value::Int32(1);
@@ -127,8 +158,8 @@ std::string RunMono(const std::filesystem::path& source) {
     if (!mkdtemp(dir)) return {};
     const std::string exe = std::string(dir) + "/Oracle.exe";
     const std::string out = std::string(dir) + "/out.txt";
-    const std::string cmd = "mcs -nowarn:169,414,649 -out:" + exe + " '" + source.string() + "' >/dev/null 2>&1 && mono " +
-                            exe + " > " + out;
+    const std::string cmd = "mcs -nowarn:169,414,649 -out:" + exe + " '" + source.string() +
+                            "' >/dev/null 2>&1 && mono " + exe + " > " + out;
     std::string text;
     if (std::system(cmd.c_str()) == 0) text = test::ReadText(out);
     std::filesystem::remove_all(dir);

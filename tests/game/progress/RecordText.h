@@ -14,12 +14,13 @@ inline std::string Describe(const PlayerStatistics& r) {
     auto b = [](bool v) { return v ? "True" : "False"; };
     std::ostringstream s;
     s << "currentCostume=" << static_cast<int>(r._currentCostume) << " bestScore=" << r._bestScore
-      << " bonusLevel=" << r._bonusLevel << " bonusScore=" << r._bonusScore << " costumeNum=" << r.CostumeNum()
-      << " ch1=" << b(r._isCH1Clear) << " ch2=" << b(r._isCH2Clear) << " ch3=" << b(r._isCH3Clear)
-      << " coin=" << r._coin << " review=" << static_cast<int>(r._reviewTiming) << "\n";
+      << " bonusLevel=" << r._bonusLevel << " bonusScore=" << r._bonusScore
+      << " costumeNum=" << r.CostumeNum() << " ch1=" << b(r._isCH1Clear) << " ch2=" << b(r._isCH2Clear)
+      << " ch3=" << b(r._isCH3Clear) << " coin=" << r._coin << " review=" << static_cast<int>(r._reviewTiming)
+      << "\n";
     for (const auto& [key, info] : r._costume)
-        s << static_cast<int>(key) << ":" << (info.isUnlockCostume ? "U" : "-") << static_cast<int>(info.costumeType)
-          << (info.isConditionalCostume ? "C" : "-") << "\n";
+        s << static_cast<int>(key) << ":" << (info.isUnlockCostume ? "U" : "-")
+          << static_cast<int>(info.costumeType) << (info.isConditionalCostume ? "C" : "-") << "\n";
     s << "count=" << r._costume.Count() << "\n";
     return s.str();
 }
@@ -37,22 +38,33 @@ inline PlayerStatistics ParseDescription(const std::string& text) {
         const auto eq = field.find('=');
         const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
         const bool flag = value == "True";
-        if (key == "currentCostume") r._currentCostume = static_cast<Enums::COSTUME>(std::stoi(value));
-        else if (key == "bestScore") r._bestScore = std::stoi(value);
-        else if (key == "bonusLevel") r._bonusLevel = std::stoi(value);
-        else if (key == "bonusScore") r._bonusScore = std::stoi(value);
-        else if (key == "costumeNum") r.SetCostumeNum(std::stoi(value));
-        else if (key == "ch1") r._isCH1Clear = flag;
-        else if (key == "ch2") r._isCH2Clear = flag;
-        else if (key == "ch3") r._isCH3Clear = flag;
-        else if (key == "coin") r._coin = std::stoi(value);
-        else if (key == "review") r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(std::stoi(value));
+        if (key == "currentCostume")
+            r._currentCostume = static_cast<Enums::COSTUME>(std::stoi(value));
+        else if (key == "bestScore")
+            r._bestScore = std::stoi(value);
+        else if (key == "bonusLevel")
+            r._bonusLevel = std::stoi(value);
+        else if (key == "bonusScore")
+            r._bonusScore = std::stoi(value);
+        else if (key == "costumeNum")
+            r.SetCostumeNum(std::stoi(value));
+        else if (key == "ch1")
+            r._isCH1Clear = flag;
+        else if (key == "ch2")
+            r._isCH2Clear = flag;
+        else if (key == "ch3")
+            r._isCH3Clear = flag;
+        else if (key == "coin")
+            r._coin = std::stoi(value);
+        else if (key == "review")
+            r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(std::stoi(value));
     }
     while (std::getline(in, line) && line.rfind("count=", 0) != 0) {
         const auto colon = line.find(':');
         const std::string f = line.substr(colon + 1);
         r._costume.Add(static_cast<Enums::COSTUME>(std::stoi(line.substr(0, colon))),
-                       PlayerStatistics::CostumeInfo(static_cast<Enums::COSTUME_TYPE>(f[1] - '0'), f[0] == 'U', f[2] == 'C'));
+                       PlayerStatistics::CostumeInfo(static_cast<Enums::COSTUME_TYPE>(f[1] - '0'),
+                                                     f[0] == 'U', f[2] == 'C'));
     }
     return r;
 }
@@ -73,7 +85,8 @@ inline PlayerStatistics RandomRecord(std::mt19937& rng) {
     r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(pick(0, 2));
     for (int c = 0; c < 33; ++c)
         r._costume.Add(static_cast<Enums::COSTUME>(c),
-                       PlayerStatistics::CostumeInfo(static_cast<Enums::COSTUME_TYPE>(pick(0, 2)), pick(0, 1), pick(0, 1)));
+                       PlayerStatistics::CostumeInfo(static_cast<Enums::COSTUME_TYPE>(pick(0, 2)), pick(0, 1),
+                                                     pick(0, 1)));
     return r;
 }
 

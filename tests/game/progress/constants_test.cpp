@@ -40,7 +40,8 @@ TEST(Constants, NumberingThatStoredRecordsAndTablesRelyOn) {
     EXPECT_EQ(Constants::_bossBlockCount[2], 45);
     EXPECT_EQ(Constants::_bonusStage.back(), 500);
     const auto& idle = Constants::_idleEffectHeroNumber;
-    EXPECT_NE(std::find(idle.begin(), idle.end(), static_cast<int>(Enums::COSTUME::PipwenPrincess)), idle.end());
+    EXPECT_NE(std::find(idle.begin(), idle.end(), static_cast<int>(Enums::COSTUME::PipwenPrincess)),
+              idle.end());
     EXPECT_EQ(Constants::NormalCostumeGachaProbability + Constants::RareCostumeGachaProbability +
                   Constants::EpicCostumeGachaProbability,
               100);
@@ -48,9 +49,15 @@ TEST(Constants, NumberingThatStoredRecordsAndTablesRelyOn) {
 
 TEST(Constants, AccountIdentifiersComeFromTheSettingsAsset) {
     const ConfiguredIdentifier* ids[] = {
-        &Constants::LeaderboardID,          &Constants::Achievement_FirstTravel, &Constants::Achievement_FirstSeed,
-        &Constants::Achievement_CoinRoad,   &Constants::Achievement_CollectMaster, &Constants::Achievement_Toad,
-        &Constants::Achievement_Beetle,     &Constants::Achievement_Spider,       &Constants::TALVORN_BUNDLE_ID,
+        &Constants::LeaderboardID,
+        &Constants::Achievement_FirstTravel,
+        &Constants::Achievement_FirstSeed,
+        &Constants::Achievement_CoinRoad,
+        &Constants::Achievement_CollectMaster,
+        &Constants::Achievement_Toad,
+        &Constants::Achievement_Beetle,
+        &Constants::Achievement_Spider,
+        &Constants::TALVORN_BUNDLE_ID,
         &Constants::MIRELLE_BUNDLE_ID,
     };
     std::set<std::string> seen;

@@ -1,5 +1,3 @@
-#include "game/progress/GameData.h"
-
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
@@ -9,6 +7,7 @@
 #include "engine/serial/NrbfWriter.h"
 #include "engine/storage/Preferences.h"
 #include "game/level/Constants.h"
+#include "game/progress/GameData.h"
 #include "game/progress/PlatformCloudSave.h"
 
 namespace brisvane {
@@ -44,8 +43,8 @@ TEST_F(GameDataTest, FirstLaunchKeepsTheFreshRecordAndWritesNothing) {
     EXPECT_TRUE(app.Log().Contains("No Data"));
     const PlayerStatistics& r = GameData::PlayerStat();
     for (const auto& [costume, info] : r._costume) {
-        const bool owned = costume == COSTUME::Normal || costume == COSTUME::Escort || costume == COSTUME::Mermaid ||
-                           costume == COSTUME::King;
+        const bool owned = costume == COSTUME::Normal || costume == COSTUME::Escort ||
+                           costume == COSTUME::Mermaid || costume == COSTUME::King;
         EXPECT_EQ(info.isUnlockCostume, owned) << static_cast<int>(costume);
     }
     EXPECT_EQ(r._costume.Count(), 33);
@@ -121,7 +120,8 @@ TEST_F(GameDataTest, SaveCallbacksFollowTheCloudBranches) {
     int start = 0, success = 0, failed = 0;
     auto save = [&](bool isCloud) {
         start = success = failed = 0;
-        GameData::SaveData(isCloud, false, [&] { ++start; }, [&] { ++success; }, [&] { ++failed; });
+        GameData::SaveData(
+            isCloud, false, [&] { ++start; }, [&] { ++success; }, [&] { ++failed; });
     };
     save(false);
     EXPECT_EQ(start + success + failed, 0);
@@ -201,12 +201,16 @@ TEST_F(GameDataTest, PreferenceAccessorsReadDefaultsAndFlushTheirWrites) {
     const Accessor accessors[] = {
         {GameData::kOpeningWatchedKey, [] { return GameData::GetOpeningWatched() ? 1 : 0; },
          [](int v) { GameData::SetOpeningWatched(v != 0); }, 1},
-        {GameData::kComboCountKey, [] { return GameData::GetBestComboCount(); }, [](int v) { GameData::SetBestComboCount(v); }, 17},
+        {GameData::kComboCountKey, [] { return GameData::GetBestComboCount(); },
+         [](int v) { GameData::SetBestComboCount(v); }, 17},
         {GameData::kBonusPlayedKey, [] { return GameData::GetBonusPlayed() ? 1 : 0; },
          [](int v) { GameData::SetBonusPlayed(v != 0); }, 1},
-        {GameData::kDifficultyLevelKey, [] { return GameData::GetDifficultyLevel(); }, [](int v) { GameData::SetDifficultyLevel(v); }, 2},
-        {GameData::kPlayCountKey, [] { return GameData::GetPlayCount(); }, [](int v) { GameData::SetPlayCount(v); }, 41},
-        {GameData::kScoreTotalKey, [] { return GameData::GetScoreTotal(); }, [](int v) { GameData::SetScoreTotal(v); }, 12345},
+        {GameData::kDifficultyLevelKey, [] { return GameData::GetDifficultyLevel(); },
+         [](int v) { GameData::SetDifficultyLevel(v); }, 2},
+        {GameData::kPlayCountKey, [] { return GameData::GetPlayCount(); },
+         [](int v) { GameData::SetPlayCount(v); }, 41},
+        {GameData::kScoreTotalKey, [] { return GameData::GetScoreTotal(); },
+         [](int v) { GameData::SetScoreTotal(v); }, 12345},
     };
     for (const auto& a : accessors) {
         EXPECT_EQ(a.get(), 0) << a.key;

@@ -1,5 +1,3 @@
-#include "game/progress/PlayerStatisticsFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "engine/serial/NrbfWriter.h"
 #include "engine/serial/SerialError.h"
 #include "game/progress/GameData.h"
+#include "game/progress/PlayerStatisticsFormat.h"
 
 namespace brisvane {
 namespace {
@@ -45,14 +44,16 @@ protected:
 TEST_F(RecordFormat, WritesTheReferenceRecordsByteForByte) {
     for (const char* seed : {"record-seed0", "record-seed1"}) {
         const PlayerStatistics r = test::ParseDescription(FixtureText(std::string(seed) + ".txt") + "\n");
-        EXPECT_EQ(Base64::Encode(GameData::ObjectToByteArray(r)), FixtureText(std::string(seed) + ".b64")) << seed;
+        EXPECT_EQ(Base64::Encode(GameData::ObjectToByteArray(r)), FixtureText(std::string(seed) + ".b64"))
+            << seed;
     }
 }
 
 TEST_F(RecordFormat, ReadsTheReferenceRecords) {
     for (const char* seed : {"record-seed0", "record-seed1"}) {
         const std::string description = FixtureText(std::string(seed) + ".txt") + "\n";
-        const PlayerStatistics r = GameData::ByteArrayToObject(Base64::Decode(FixtureText(std::string(seed) + ".b64")));
+        const PlayerStatistics r =
+            GameData::ByteArrayToObject(Base64::Decode(FixtureText(std::string(seed) + ".b64")));
         EXPECT_EQ(test::Describe(r), description) << seed;
         EXPECT_EQ(r, test::ParseDescription(description)) << seed;
     }
@@ -60,7 +61,8 @@ TEST_F(RecordFormat, ReadsTheReferenceRecords) {
 
 TEST_F(RecordFormat, AFreshRecordIsTheFirstReferenceRecord) {
     GameData::Initialize();
-    EXPECT_EQ(Base64::Encode(GameData::ObjectToByteArray(GameData::PlayerStat())), FixtureText("record-seed0.b64"));
+    EXPECT_EQ(Base64::Encode(GameData::ObjectToByteArray(GameData::PlayerStat())),
+              FixtureText("record-seed0.b64"));
 }
 
 TEST_F(RecordFormat, RoundTripsEqualInEveryFieldAndEntry) {
@@ -98,9 +100,15 @@ std::vector<std::uint8_t> Spoiled(const std::function<void(engine::serial::Graph
     return engine::serial::NrbfWriter().Write(*g.Root());
 }
 
-Object& Dict(Object& root) { return *root.Member("_costume")->object; }
-Object& PairsOf(Object& root) { return *Dict(root).Member("KeyValuePairs")->object; }
-Object& Pair(Object& root, int i) { return *PairsOf(root).items[static_cast<std::size_t>(i)].object; }
+Object& Dict(Object& root) {
+    return *root.Member("_costume")->object;
+}
+Object& PairsOf(Object& root) {
+    return *Dict(root).Member("KeyValuePairs")->object;
+}
+Object& Pair(Object& root, int i) {
+    return *PairsOf(root).items[static_cast<std::size_t>(i)].object;
+}
 
 TEST_F(RecordFormat, RefusesEverythingButAPlayerRecord) {
     using Spoil = std::function<void(engine::serial::Graph&, Object&)>;
@@ -126,16 +134,20 @@ TEST_F(RecordFormat, RefusesEverythingButAPlayerRecord) {
              root.type = &t;
              root.items[2] = Value::Boolean(true);
          }},
-        {"an enumeration of the wrong type", [](auto&, Object& root) { *root.Member("_currentCostume") = *root.Member("_reviewTiming"); }},
+        {"an enumeration of the wrong type",
+         [](auto&, Object& root) { *root.Member("_currentCostume") = *root.Member("_reviewTiming"); }},
         {"a null costume table", [](auto&, Object& root) { *root.Member("_costume") = Value::Null(); }},
         {"32 costume entries",
          [](auto&, Object& root) {
              PairsOf(root).items.pop_back();
              PairsOf(root).lengths[0] = 32;
          }},
-        {"a repeated costume key", [](auto&, Object& root) { Pair(root, 5).items[0] = Pair(root, 4).items[0]; }},
-        {"a costume key out of range", [](auto&, Object& root) { Pair(root, 5).items[0].object->items[0] = Value::Int32(40); }},
-        {"a negative hash size", [](auto&, Object& root) { *Dict(root).Member("HashSize") = Value::Int32(-1); }},
+        {"a repeated costume key",
+         [](auto&, Object& root) { Pair(root, 5).items[0] = Pair(root, 4).items[0]; }},
+        {"a costume key out of range",
+         [](auto&, Object& root) { Pair(root, 5).items[0].object->items[0] = Value::Int32(40); }},
+        {"a negative hash size",
+         [](auto&, Object& root) { *Dict(root).Member("HashSize") = Value::Int32(-1); }},
         {"a null costume entry", [](auto&, Object& root) { Pair(root, 3).items[1] = Value::Null(); }},
         {"a null pair", [](auto&, Object& root) { PairsOf(root).items[3] = Value::Null(); }},
         {"a costume entry of another class",
@@ -163,7 +175,8 @@ public:
         if (!mkdtemp(dir)) return;
         _dir = dir;
         const auto source = std::filesystem::path(__FILE__).parent_path() / "oracle" / "Record.cs";
-        const std::string cmd = "mcs -nowarn:414 -out:" + _dir + "/Brisvane.exe '" + source.string() + "' >/dev/null 2>&1";
+        const std::string cmd =
+            "mcs -nowarn:414 -out:" + _dir + "/Brisvane.exe '" + source.string() + "' >/dev/null 2>&1";
         _ok = std::system(cmd.c_str()) == 0;
     }
     ~MonoRecord() {
@@ -172,7 +185,8 @@ public:
     bool Available() const { return _ok; }
     std::string Run(const char* mode, const std::string& input) {
         std::ofstream(_dir + "/in.txt") << input;
-        const std::string cmd = "mono " + _dir + "/Brisvane.exe " + mode + " " + _dir + "/in.txt " + _dir + "/out.txt";
+        const std::string cmd =
+            "mono " + _dir + "/Brisvane.exe " + mode + " " + _dir + "/in.txt " + _dir + "/out.txt";
         return std::system(cmd.c_str()) == 0 ? ReadFile(_dir + "/out.txt") : std::string();
     }
 

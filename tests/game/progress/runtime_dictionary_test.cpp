@@ -1,6 +1,6 @@
-#include "game/progress/RuntimeDictionary.h"
-
 #include <gtest/gtest.h>
+
+#include "game/progress/RuntimeDictionary.h"
 
 namespace brisvane {
 namespace {
@@ -37,7 +37,8 @@ TEST(RuntimeDictionary, VersionAndBucketsFollowTheRuntime) {
 }
 
 TEST(RuntimeDictionary, RestoresAsTheRuntimeDoesAfterReading) {
-    const std::pair<int, int> hashSizes[] = {{1, 37}, {3, 37}, {10, 47}, {12, 37}, {36, 37}, {37, 37}, {40, 47}};
+    const std::pair<int, int> hashSizes[] = {{1, 37},  {3, 37},  {10, 47}, {12, 37},
+                                             {36, 37}, {37, 37}, {40, 47}};
     for (const auto& [stored, expected] : hashSizes) {
         const auto d = Dict::Restore(33, stored, Pairs(33));
         ASSERT_TRUE(d) << stored;

@@ -131,8 +131,9 @@ TEST_F(SaveTool, ReportsMissingAndUnreadableRecords) {
 }
 
 TEST_F(SaveTool, TheProgramRunsOnItsOwn) {
-    const std::string cmd = std::string(SAVETOOL_PROGRAM) + " --data-dir '" + _dir + "' reset >/dev/null && " +
-                            SAVETOOL_PROGRAM + " --data-dir '" + _dir + "' export > '" + _dir + "/out.txt'";
+    const std::string cmd = std::string(SAVETOOL_PROGRAM) + " --data-dir '" + _dir +
+                            "' reset >/dev/null && " + SAVETOOL_PROGRAM + " --data-dir '" + _dir +
+                            "' export > '" + _dir + "/out.txt'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(_dir + "/out.txt");
     std::string line;
