@@ -1,0 +1,273 @@
+#include "engine/render/ParticleEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+// Each effect draws from its own generator, so effects never disturb the game's random sequence.
+uint32_t gNextSeed = 0x9E3779B9u;
+
+Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) {
+    if (t <= keys.front().time) return keys.front().color;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t < keys[i].time) {
+            const ColorKey& a = keys[i - 1];
+            const ColorKey& b = keys[i];
+            float u = (t - a.time) / std::max(b.time - a.time, 1e-6f);
+            return a.color + (b.color - a.color) * u;
+        }
+    return keys.back().color;
+}
+
+float SampleSize(const std::vector<SizeKey>& keys, float t) {
+    if (t <= keys.front().time) return keys.front().size;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t < keys[i].time) {
+            const SizeKey& a = keys[i - 1];
+            const SizeKey& b = keys[i];
+            float u = (t - a.time) / std::max(b.time - a.time, 1e-6f);
+            return a.size + (b.size - a.size) * u;
+        }
+    return keys.back().size;
+}
+
+}  // namespace
+
+ParticleEffect::ParticleEffect() : ParticleEffect(ParticleEmission{}) {}
+
+ParticleEffect::ParticleEffect(ParticleEmission emission) : _emission(std::move(emission)) {
+    gNextSeed = gNextSeed * 1664525u + 1013904223u;
+    _rng = gNextSeed | 1u;
+}
+
+ParticleEffect::~ParticleEffect() = default;
+
+void ParticleEffect::SetEmission(ParticleEmission emission) {
+    _emission = std::move(emission);
+    if (static_cast<int>(_particles.size()) > _emission.maxParticles)
+        _particles.resize(static_cast<size_t>(std::max(0, _emission.maxParticles)));
+}
+
+float ParticleEffect::Random01() {
+    // xorshift32
+    _rng ^= _rng << 13;
+    _rng ^= _rng >> 17;
+    _rng ^= _rng << 5;
+    return static_cast<float>(_rng >> 8) * (1.0f / 16777216.0f);
+}
+
+template <class Fn>
+void ParticleEffect::ForEach(bool withChildren, Fn&& fn) {
+    fn(*this);
+    if (!withChildren) return;
+    // Depth-first below this object, inactive children included; no list is built.
+    struct Walk {
+        static void Visit(SceneObject* o, Fn& f) {
+            for (Transform* c : o->GetTransform().Children()) {
+                SceneObject* child = c->Owner();
+                for (const auto& comp : child->Components())
+                    if (auto* e = dynamic_cast<ParticleEffect*>(comp.get()); e && !e->IsDestroying()) f(*e);
+                Visit(child, f);
+            }
+        }
+    };
+    Walk::Visit(Owner(), fn);
+}
+
+template <class Fn>
+bool ParticleEffect::Any(bool withChildren, Fn&& fn) const {
+    bool found = false;
+    const_cast<ParticleEffect*>(this)->ForEach(withChildren, [&](ParticleEffect& e) { found = found || fn(e); });
+    return found;
+}
+
+void ParticleEffect::Play(bool withChildren) {
+    ForEach(withChildren, [](ParticleEffect& e) {
+        if (e._state == State::Playing) return;
+        if (e._state == State::Stopped) {
+            e._time = 0;
+            e._emitCarry = 0;
+            e._cycleDone = false;
+            if (e._particles.capacity() < static_cast<size_t>(std::max(0, e._emission.maxParticles)))
+                e._particles.reserve(static_cast<size_t>(e._emission.maxParticles));
+        }
+        e._state = State::Playing;
+    });
+}
+
+void ParticleEffect::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    ForEach(withChildren, [behavior](ParticleEffect& e) {
+        e._state = State::Stopped;
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear) e._particles.clear();
+    });
+}
+
+void ParticleEffect::Pause(bool withChildren) {
+    ForEach(withChildren, [](ParticleEffect& e) { e._state = State::Paused; });
+}
+
+void ParticleEffect::Clear(bool withChildren) {
+    ForEach(withChildren, [](ParticleEffect& e) { e._particles.clear(); });
+}
+
+bool ParticleEffect::IsPlaying(bool withChildren) const {
+    return Any(withChildren, [](const ParticleEffect& e) { return e._state == State::Playing; });
+}
+
+bool ParticleEffect::IsPaused(bool withChildren) const {
+    return Any(withChildren, [](const ParticleEffect& e) { return e._state == State::Paused; });
+}
+
+bool ParticleEffect::IsAlive(bool withChildren) const {
+    return Any(withChildren,
+               [](const ParticleEffect& e) { return e._state == State::Playing || !e._particles.empty(); });
+}
+
+bool ParticleEffect::IsEmitting() const { return _state == State::Playing && !_cycleDone; }
+
+void ParticleEffect::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+    if (name != "_MainTex") {
+        Log::Warning("Particle effect on \"" + Owner()->Path() + "\": no texture slot \"" + std::string(name) + "\"");
+        return;
+    }
+    _material.mainTexture = std::move(texture);
+}
+
+void ParticleEffect::Awake() {
+    if (_emission.playOnAwake) Play(false);
+}
+
+void ParticleEffect::Update() {
+    if (_state == State::Paused || (_state == State::Stopped && _particles.empty())) return;
+    Advance(Time::DeltaTime());
+}
+
+void ParticleEffect::Advance(float dt) {
+    if (_state == State::Paused || dt <= 0) return;
+    const ParticleEmission& em = _emission;
+
+    // Age and move what is out.
+    Vec3 g = em.gravity;
+    if (em.space == ParticleSpace::Local) g = glm::inverse(GetTransform().Rotation()) * g;
+    const float damp = std::max(0.0f, 1.0f - em.drag * dt);
+    const bool colors = !em.colorOverLife.empty();
+    const bool sizes = !em.sizeOverLife.empty();
+    for (size_t i = 0; i < _particles.size();) {
+        Particle& p = _particles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = _particles.back();
+            _particles.pop_back();
+            continue;
+        }
+        p.velocity = (p.velocity + g * dt) * damp;
+        p.position += p.velocity * dt;
+        p.rotation += p.angularVelocity * dt;
+        float life = p.age / p.lifetime;
+        p.color = colors ? p.startColor * SampleColor(em.colorOverLife, life) : p.startColor;
+        p.size = sizes ? p.startSize * SampleSize(em.sizeOverLife, life) : p.startSize;
+        ++i;
+    }
+
+    if (_state != State::Playing) return;
+    // Emission over this step of the cycle.
+    float from = _time - em.startDelay;
+    _time += dt;
+    float to = _time - em.startDelay;
+    if (to <= 0) return;
+    const bool inclusive = from <= 0;  // the step in which the cycle begins counts its moment 0
+    from = std::max(from, 0.0f);
+    const float duration = std::max(em.duration, 1e-3f);
+    int count = 0;
+    if (!_cycleDone) {
+        float span = em.looping ? to - from : std::min(to, duration) - std::min(from, duration);
+        _emitCarry += em.rate * span;
+        count = static_cast<int>(_emitCarry);
+        _emitCarry -= static_cast<float>(count);
+        for (const ParticleBurst& b : em.bursts) {
+            int moments = 0;
+            if (em.looping) {
+                // Burst moments b.time + k * duration passed in (from, to].
+                float k0 = (from - b.time) / duration;
+                moments = static_cast<int>(std::floor((to - b.time) / duration) - std::floor(k0));
+                if (inclusive && k0 == std::floor(k0) && k0 >= 0) ++moments;
+            } else if (b.time <= duration && (inclusive ? from <= b.time : from < b.time) && b.time <= to) {
+                moments = 1;
+            }
+            count += moments * b.count;
+        }
+        if (!em.looping && to >= duration) _cycleDone = true;
+    }
+    if (count > 0) {
+        const Transform& t = GetTransform();
+        Mat4 toSpace = em.space == ParticleSpace::World ? t.LocalToWorld() : Mat4(1);
+        Quat rot = em.space == ParticleSpace::World ? t.Rotation() : IdentityQuat();
+        Emit(count, toSpace, rot);
+    }
+    // A finished single cycle stops by itself once its last particle is gone.
+    if (_cycleDone && _particles.empty()) _state = State::Stopped;
+}
+
+void ParticleEffect::Emit(int count, const Mat4& toSpace, const Quat& rotationToSpace) {
+    const ParticleEmission& em = _emission;
+    const size_t room = static_cast<size_t>(std::max(0, em.maxParticles));
+    if (_particles.capacity() < room) _particles.reserve(room);
+    const float cosAngle = std::cos(glm::radians(std::clamp(em.angle, 0.0f, 180.0f)));
+    for (int n = 0; n < count && _particles.size() < room; ++n) {
+        Vec3 pos(0), dir(0, 0, 1);
+        switch (em.shape) {
+            case ParticleShape::Point:
+            case ParticleShape::Sphere:
+            case ParticleShape::Hemisphere: {
+                float z = 2 * Random01() - 1;
+                float a = 6.2831853f * Random01();
+                float r = std::sqrt(std::max(0.0f, 1 - z * z));
+                dir = Vec3(r * std::cos(a), r * std::sin(a), z);
+                if (em.shape == ParticleShape::Hemisphere) dir.z = std::fabs(dir.z);
+                if (em.shape != ParticleShape::Point) pos = dir * (em.radius * std::cbrt(Random01()));
+                break;
+            }
+            case ParticleShape::Cone: {
+                float a = 6.2831853f * Random01();
+                float r = em.radius * std::sqrt(Random01());
+                pos = Vec3(r * std::cos(a), r * std::sin(a), 0);
+                float z = 1 - (1 - cosAngle) * Random01();
+                float s = std::sqrt(std::max(0.0f, 1 - z * z));
+                float b = 6.2831853f * Random01();
+                dir = Vec3(s * std::cos(b), s * std::sin(b), z);
+                break;
+            }
+            case ParticleShape::Box:
+                pos = (Vec3(Random01(), Random01(), Random01()) - 0.5f) * em.boxSize;
+                break;
+        }
+        Particle p;
+        p.position = Vec3(toSpace * Vec4(pos, 1));
+        p.velocity = rotationToSpace * dir * Draw(em.speed);
+        p.lifetime = std::max(Draw(em.lifetime), 1e-3f);
+        p.startSize = Draw(em.size);
+        p.rotation = Draw(em.rotation);
+        p.angularVelocity = Draw(em.angularVelocity);
+        p.startColor = em.startColor;
+        p.color = em.colorOverLife.empty() ? p.startColor : p.startColor * SampleColor(em.colorOverLife, 0);
+        p.size = em.sizeOverLife.empty() ? p.startSize : p.startSize * SampleSize(em.sizeOverLife, 0);
+        _particles.push_back(p);
+    }
+}
+
+void ParticleEffect::Describe(nlohmann::json& out) const {
+    out["playing"] = _state == State::Playing;
+    out["paused"] = _state == State::Paused;
+    out["particles"] = _particles.size();
+    out["texture"] = _material.mainTexture ? "set" : "none";
+}
+
+}  // namespace engine

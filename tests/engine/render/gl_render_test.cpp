@@ -1,0 +1,306 @@
+// Pixels drawn by the GL renderer under a private X server.
+
+#include <gtest/gtest.h>
+
+#include "GlTestWindow.h"
+#include "RenderScene.h"
+#include "engine/render/BlurEffect.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/Light.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Snapshot.h"
+
+namespace engine {
+namespace {
+
+using test::ColorDistance;
+using test::PixelAt;
+
+class GlRender : public test::RenderScene {
+protected:
+    Vec4 PixelOf(const Texture& picture, const Vec3& world) {
+        Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        return PixelAt(picture, static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    Light* AddLight(const Vec3& eulerDegrees, const Vec4& color = Vec4(1), float intensity = 1) {
+        SceneObject* o = _app.ActiveScene().CreateObject("Sun");
+        o->GetTransform().SetEulerAngles(eulerDegrees);
+        auto* l = o->AddComponent<Light>();
+        l->SetColor(color);
+        l->SetIntensity(intensity);
+        return l;
+    }
+};
+
+TEST_F(GlRender, KnownBoxesShowTheirColoursAtTheirPixels) {
+    GL_WINDOW_OR_SKIP(gl);
+    const Vec4 clear(0.2f, 0.3f, 0.4f, 1);
+    AddCamera(Vec3(0, 0, -10), Vec3(0), clear);
+    AddUnlit(MeshKind::Box, Vec3(-2, 0, 0), Vec3(1), Vec4(1, 0, 0, 1));
+    AddUnlit(MeshKind::Box, Vec3(2, 0, 0), Vec3(1), Vec4(0, 1, 0, 1));
+    AddUnlit(MeshKind::Sphere, Vec3(0, 2.5f, 0), Vec3(1), Vec4(0, 0, 1, 1));
+    // A white box in front of a larger yellow one: the nearer wins in the middle.
+    AddUnlit(MeshKind::Box, Vec3(0, -2.5f, 0), Vec3(2), Vec4(1, 1, 0, 1));
+    AddUnlit(MeshKind::Box, Vec3(0, -2.5f, -3), Vec3(0.5f), Vec4(1, 1, 1, 1));
+    // Hidden and disabled renderers draw nothing.
+    AddUnlit(MeshKind::Box, Vec3(0, 0, 0), Vec3(1), Vec4(1, 0, 1, 1))->SetVisible(false);
+    AddUnlit(MeshKind::Box, Vec3(0, 0, -1), Vec3(0.5f), Vec4(1, 0, 1, 1))->SetEnabled(false);
+
+    auto picture = gl->CaptureScreen();
+    ASSERT_EQ(picture->Width(), Screen::Width());
+    struct Case {
+        Vec3 world;
+        Vec4 color;
+    } cases[] = {
+        {{-2, 0, 0}, {1, 0, 0, 1}},   {{2, 0, 0}, {0, 1, 0, 1}},      {{0, 2.5f, 0}, {0, 0, 1, 1}},
+        {{0, -2.5f, -3}, {1, 1, 1, 1}}, {{0.8f, -2.5f, -1}, {1, 1, 0, 1}}, {{0, 0, 0}, clear},
+        {{0, 5, 0}, clear},
+    };
+    for (const Case& c : cases)
+        EXPECT_LT(ColorDistance(PixelOf(*picture, c.world), c.color), 0.02f)
+            << "at " << c.world.x << "," << c.world.y << "," << c.world.z;
+    // +X is to the right on screen: the red box is left of the green one.
+    EXPECT_LT(Camera::Main()->WorldToScreenPoint(Vec3(-2, 0, 0)).x, Screen::Width() / 2.0f);
+}
+
+TEST_F(GlRender, LitShadersFollowTheLightAndTheirColours) {
+    GL_WINDOW_OR_SKIP(gl);
+    DarkRoom();
+    AddCamera(Vec3(0, 0, -10), Vec3(0));
+    Light* sun = AddLight(Vec3(0, 0, 0));  // travels along +Z, straight onto the faces the camera sees
+    const Vec4 grey(123 / 255.0f, 123 / 255.0f, 123 / 255.0f, 1);
+    auto gray = Material::Create("Custom/GrayScale", grey);
+    gray->SetFloat("_Glossiness", 0);
+    auto standard = Material::Create("Standard", Vec4(0.2f, 0.6f, 0.4f, 1));
+    standard->SetFloat("_Glossiness", 0);
+    AddMesh(MeshKind::Box, Vec3(-2, 1, 0), Vec3(1), Material::Create("Legacy Shaders/Diffuse", Vec4(0.5f, 0.25f, 1, 1)));
+    AddMesh(MeshKind::Box, Vec3(2, 1, 0), Vec3(1), gray)->SetBaseColor(Vec4(1, 0, 0, 1));
+    AddMesh(MeshKind::Box, Vec3(-2, -1, 0), Vec3(1), standard);
+    // One shared white diffuse material, coloured per part.
+    auto shared = Material::Create("Legacy Shaders/Diffuse");
+    AddMesh(MeshKind::Box, Vec3(2, -1, 0), Vec3(1), shared)->SetBaseColor(Vec4(1, 0.5f, 0.5f, 1));
+
+    auto front = gl->CaptureScreen();
+    const float redLuma = 0.299f * grey.r;
+    EXPECT_LT(ColorDistance(PixelOf(*front, Vec3(-2, 1, -0.5f)), Vec4(0.5f, 0.25f, 1, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*front, Vec3(2, 1, -0.5f)), Vec4(redLuma, redLuma, redLuma, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*front, Vec3(-2, -1, -0.5f)), Vec4(0.2f, 0.6f, 0.4f, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*front, Vec3(2, -1, -0.5f)), Vec4(1, 0.5f, 0.5f, 1)), 0.02f);
+
+    // Light from behind leaves the faces dark; ambient alone lights them by their colour.
+    sun->GetTransform().SetEulerAngles(Vec3(0, 180, 0));
+    RenderSettings::SetAmbientLight(Vec4(0.5f, 0.5f, 0.5f, 1));
+    auto back = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelOf(*back, Vec3(-2, 1, -0.5f)), Vec4(0.25f, 0.125f, 0.5f, 1)), 0.02f);
+}
+
+TEST_F(GlRender, ProjectionsAgreeWithTheNullRenderer) {
+    GL_WINDOW_OR_SKIP(gl);
+    Camera* camera = AddCamera(Vec3(0, 10, -10), Vec3(0));
+    camera->SetFieldOfView(50);
+    const Vec3 points[] = {{0, 0, 0}, {3, 0, 2}, {-4, 1, 6}, {2, -1, -4}, {-1, 2, 5}};
+    // Headless runs pretend the window's default size.
+    std::vector<Vec3> headless;
+    {
+        NullRenderer null;
+        for (const Vec3& p : points) headless.push_back(camera->WorldToScreenPoint(p));
+    }
+    const Vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+    for (size_t i = 0; i < std::size(points); ++i) AddUnlit(MeshKind::Box, points[i], Vec3(0.3f), colours[i]);
+    auto picture = gl->CaptureScreen();
+    ASSERT_EQ(Screen::Width(), Screen::kDefaultWidth);
+    ASSERT_EQ(Screen::Height(), Screen::kDefaultHeight);
+    for (size_t i = 0; i < std::size(points); ++i) {
+        Vec3 s = camera->WorldToScreenPoint(points[i]);
+        EXPECT_EQ(s, headless[i]);
+        EXPECT_LT(ColorDistance(PixelAt(*picture, int(s.x), int(s.y)), colours[i]), 0.02f) << "point " << i;
+        // The ray through that pixel passes through the point.
+        Ray ray = camera->ScreenPointToRay(s);
+        Vec3 toPoint = points[i] - ray.origin;
+        EXPECT_LT(glm::length(glm::cross(ray.direction, toPoint)), 1e-3f * glm::length(toPoint));
+    }
+}
+
+TEST_F(GlRender, SquareCropOfAPortraitTargetStarts420PixelsUp) {
+    GL_WINDOW_OR_SKIP(gl);
+    auto target = std::make_shared<RenderTarget>(1080, 1920, 24);
+    Camera* camera = AddCamera(Vec3(0), Vec3(0, 0, 1), Vec4(0, 0, 0, 1), false);
+    camera->SetTargetTexture(target);
+    // Bands across the picture: red below row 420, green up to row 1500, blue above.
+    auto band = [&](float fromRow, float toRow, const Vec4& color) {
+        Vec3 lo = camera->ScreenToWorldPoint(Vec3(-100, fromRow, 10));
+        Vec3 hi = camera->ScreenToWorldPoint(Vec3(1180, toRow, 10));
+        AddUnlit(MeshKind::Quad, (lo + hi) * 0.5f, Vec3(hi.x - lo.x, hi.y - lo.y, 1), color);
+    };
+    band(0, 420, Vec4(1, 0, 0, 1));
+    band(420, 1500, Vec4(0, 1, 0, 1));
+    band(1500, 1920, Vec4(0, 0, 1, 1));
+    camera->Render();
+
+    PixelRect square = CenteredSquare(target->Width(), target->Height());
+    EXPECT_EQ(square, (PixelRect{0, 420, 1080, 1080}));
+    auto crop = target->ReadPixels(square);
+    ASSERT_EQ(crop->Width(), 1080);
+    ASSERT_EQ(crop->Height(), 1080);
+    for (int y : {0, 1, 540, 1078, 1079})
+        for (int x : {0, 540, 1079}) EXPECT_LT(ColorDistance(PixelAt(*crop, x, y), Vec4(0, 1, 0, 1)), 0.02f) << x << "," << y;
+    auto whole = target->ReadPixels();
+    EXPECT_LT(ColorDistance(PixelAt(*whole, 540, 418), Vec4(1, 0, 0, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelAt(*whole, 540, 1501), Vec4(0, 0, 1, 1)), 0.02f);
+}
+
+TEST_F(GlRender, PostEffectsOfTheMainCameraSwitchOnAndOff) {
+    GL_WINDOW_OR_SKIP(gl);
+    Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0));
+    // White right half, black left half: the edge runs down the middle of the screen.
+    Vec3 mid = camera->ScreenToWorldPoint(Vec3(Screen::Width() / 2.0f, Screen::Height() / 2.0f, 10));
+    AddUnlit(MeshKind::Quad, mid + Vec3(50, 0, 0), Vec3(100, 100, 1), Vec4(1, 1, 1, 1));
+    AddUnlit(MeshKind::Quad, mid + Vec3(0, 3, -0.01f), Vec3(1, 1, 1), Vec4(1, 0, 0, 1));
+    auto* blur = camera->Owner()->AddComponent<BlurEffect>();
+    auto* grade = camera->Owner()->AddComponent<ColorGrading>();
+    grade->SetSaturation(0);
+    grade->SetContrast(1);
+    grade->SetBrightness(1);
+    grade->SetTint(Vec4(1));
+    const int cx = Screen::Width() / 2, cy = Screen::Height() / 2;
+    const Vec3 redSpot = camera->WorldToScreenPoint(mid + Vec3(0, 3, -0.01f));
+
+    blur->SetEnabled(false);
+    grade->SetEnabled(false);
+    auto sharp = gl->CaptureScreen();
+    EXPECT_LT(PixelAt(*sharp, cx - 4, cy).r, 0.02f);
+    EXPECT_GT(PixelAt(*sharp, cx + 4, cy).r, 0.98f);
+
+    blur->SetEnabled(true);
+    auto blurred = gl->CaptureScreen();
+    EXPECT_GT(PixelAt(*blurred, cx - 4, cy).r, 0.1f);
+    EXPECT_LT(PixelAt(*blurred, cx + 4, cy).r, 0.9f);
+    EXPECT_GT(PixelAt(*blurred, cx + 60, cy).r, 0.98f);  // far from the edge nothing changes
+
+    blur->SetEnabled(false);
+    grade->SetEnabled(true);
+    auto graded = gl->CaptureScreen();
+    Vec4 g = PixelAt(*graded, int(redSpot.x), int(redSpot.y));
+    EXPECT_NEAR(g.r, 0.299f, 0.02f);
+    EXPECT_NEAR(g.g, 0.299f, 0.02f);
+    EXPECT_NEAR(g.b, 0.299f, 0.02f);
+
+    grade->SetEnabled(false);
+    auto plain = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelAt(*plain, int(redSpot.x), int(redSpot.y)), Vec4(1, 0, 0, 1)), 0.02f);
+
+    // Effects on a camera that is not the main one are ignored.
+    camera->Owner()->SetTag("Untagged");
+    blur->SetEnabled(true);
+    auto untagged = gl->CaptureScreen();
+    EXPECT_LT(PixelAt(*untagged, cx - 4, cy).r, 0.02f);
+}
+
+TEST_F(GlRender, BlobShadowDarkensTheFloorBelowItsCaster) {
+    GL_WINDOW_OR_SKIP(gl);
+    DarkRoom();
+    AddCamera(Vec3(0, 10, -10), Vec3(0));
+    AddLight(Vec3(90, 0, 0));  // straight down
+    AddMesh(MeshKind::Plane, Vec3(0), Vec3(2), Material::Create("Legacy Shaders/Diffuse", Vec4(1)));
+    MeshRenderer* caster = AddUnlit(MeshKind::Box, Vec3(0, 2, 0), Vec3(1), Vec4(1, 0, 0, 1));
+    caster->SetCastsBlobShadow(true);
+
+    auto shadowed = gl->CaptureScreen();
+    float under = PixelOf(*shadowed, Vec3(0, 0, -0.3f)).g;
+    float away = PixelOf(*shadowed, Vec3(3, 0, -0.3f)).g;
+    EXPECT_GT(away, 0.98f);
+    EXPECT_LT(under, away * 0.8f);
+    caster->SetCastsBlobShadow(false);
+    auto plain = gl->CaptureScreen();
+    EXPECT_NEAR(PixelOf(*plain, Vec3(0, 0, -0.3f)).g, away, 0.02f);
+}
+
+TEST_F(GlRender, FogFadesFarSurfacesIntoTheFogColour) {
+    GL_WINDOW_OR_SKIP(gl);
+    RenderSettings::SetAmbientLight(Vec4(1));
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Vec4(0.8f, 0.9f, 1.0f, 1));
+    RenderSettings::SetFogDistances(20, 60);
+    AddCamera(Vec3(0, 0, -10), Vec3(0, 0, 1));
+    auto dark = Material::Create("Legacy Shaders/Diffuse", Vec4(0.2f, 0.1f, 0.0f, 1));
+    AddMesh(MeshKind::Box, Vec3(-1, 0, 0), Vec3(1), dark);   // 9.5 away: clear
+    AddMesh(MeshKind::Box, Vec3(5, 0, 90), Vec3(10), dark);  // beyond the end: all fog
+    auto picture = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(-1, 0, -0.5f)), Vec4(0.2f, 0.1f, 0, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(5, 0, 85)), Vec4(0.8f, 0.9f, 1, 1)), 0.02f);
+}
+
+TEST_F(GlRender, TexturesShowUprightAndFollowTheirChanges) {
+    GL_WINDOW_OR_SKIP(gl);
+    AddCamera(Vec3(0, 0, -10), Vec3(0));
+    // Top row red, green; bottom row blue, white.
+    auto texture = std::make_shared<Texture>(2, 2, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
+                                                                        0, 0, 255, 255, 255, 255, 255, 255});
+    auto material = Material::Create("Unlit/Texture");
+    material->SetTexture("_MainTex", texture);
+    AddMesh(MeshKind::Quad, Vec3(0), Vec3(4, 4, 1), material);
+    auto picture = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(-1, 1, 0)), Vec4(1, 0, 0, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(1, 1, 0)), Vec4(0, 1, 0, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(-1, -1, 0)), Vec4(0, 0, 1, 1)), 0.02f);
+    EXPECT_LT(ColorDistance(PixelOf(*picture, Vec3(1, -1, 0)), Vec4(1, 1, 1, 1)), 0.02f);
+
+    texture->SetPixels(1, 1, {255, 0, 255, 255});
+    auto changed = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelOf(*changed, Vec3(-1, 1, 0)), Vec4(1, 0, 1, 1)), 0.02f);
+}
+
+TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
+    GL_WINDOW_OR_SKIP(gl);
+    AddCamera(Vec3(0, 0, -10), Vec3(0));
+    AddUnlit(MeshKind::Box, Vec3(0), Vec3(100, 100, 1), Vec4(0, 0, 1, 1));  // the scene fills the screen blue
+    UiDrawList& ui = UiDrawList::Current();
+    auto quad = [&](Vec2 min, Vec2 max) {
+        UiQuad q;
+        q.min = min;
+        q.max = max;
+        q.color = Vec4(1, 1, 0, 1);
+        return q;
+    };
+    ui.Add(quad({100, 100}, {200, 200}));
+    UiQuad rounded = quad({300, 100}, {400, 200});
+    rounded.cornerRadius = 40;
+    ui.Add(rounded);
+    UiQuad half = quad({100, 300}, {200, 400});
+    half.fill = FillMethod::Horizontal;
+    half.fillAmount = 0.5f;
+    ui.Add(half);
+    UiQuad quarter = quad({300, 300}, {400, 400});
+    quarter.fill = FillMethod::Radial360;
+    quarter.fillAmount = 0.25f;
+    quarter.fillOrigin = 0;  // from the bottom, clockwise: the bottom-left quarter
+    ui.Add(quarter);
+    auto strip = std::make_shared<Texture>(2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    UiQuad textured = quad({100, 500}, {200, 600});
+    textured.color = Vec4(1);
+    textured.texture = strip;
+    textured.uvMin = Vec2(0.5f, 0);
+    ui.Add(textured);
+    UiQuad turned = quad({250, 545}, {450, 555});  // a flat bar turned upright
+    turned.rotationDegrees = 90;
+    ui.Add(turned);
+
+    auto picture = gl->CaptureScreen();
+    const Vec4 yellow(1, 1, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+    struct Case {
+        int x, y;
+        Vec4 color;
+        const char* what;
+    } cases[] = {
+        {150, 150, yellow, "plain"},        {302, 102, blue, "rounded corner"}, {350, 150, yellow, "rounded centre"},
+        {120, 350, yellow, "filled half"},  {180, 350, blue, "empty half"},     {330, 330, yellow, "radial start"},
+        {370, 330, blue, "radial rest"},    {370, 370, blue, "radial rest"},    {150, 550, green, "uv window"},
+        {350, 630, yellow, "turned bar"},   {420, 550, blue, "turned bar end"},
+    };
+    for (const Case& c : cases) EXPECT_LT(ColorDistance(PixelAt(*picture, c.x, c.y), c.color), 0.02f) << c.what;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,1 @@
+list(APPEND _links engine_render)
