@@ -88,7 +88,7 @@ void UiBuilder::BuildSampleScreen(SceneObject* parent, int elements) {
             CreateLabel(p, name, "Score " + std::to_string(slot * 100), 48, pos, Vec2(240, 130));
             ++made;
         } else {
-            Image* icon = CreateImage(p, name, icons[slot % 3], pos, Vec2(120, 120));
+            Image* icon = CreateImage(p, name, icons[(slot / 3) % 3], pos, Vec2(120, 120));
             icon->SetCornerRadius(60);
             if (slot % 2) {
                 icon->SetFillMethod(FillMethod::Radial360);
