@@ -1,8 +1,9 @@
 #pragma once
 // The root of a UI tree: a layer drawn over the 3D scene, laid out in a reference resolution (1080 x 1920)
 // that is scaled to the window. Canvases draw in sort order (lower first); the one drawn last is hit first.
-// A canvas inside another canvas is laid out like any element but can be disabled on its own: a disabled
-// canvas hides and stops hit testing of everything below it.
+// A canvas inside another canvas is laid out like any element and drawn in its place among its siblings (its
+// own sort order is not used) but can be disabled on its own: a disabled canvas hides and stops hit testing
+// of everything below it. Positions below a canvas are canvas units relative to the canvas centre.
 
 #include <vector>
 
