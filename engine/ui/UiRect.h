@@ -23,8 +23,7 @@ public:
     // Anchors (0,0)-(1,1) with no size delta and no offset: the element covers its parent.
     void StretchToParent();
     Vec2 Pivot() const { return _pivot; }
-    // Keeps the rectangle where it is on screen only if the caller also moves it; like the layout tools,
-    // it changes what the anchored position refers to.
+    // Keeps the anchored position: the pivot stays where it was and the rectangle moves around it.
     void SetPivot(Vec2 v);
 
     // Pivot position relative to the anchors' reference point, in canvas units.
