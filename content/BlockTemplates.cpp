@@ -188,8 +188,12 @@ private:
         Part("Underside", MeshKind::Cone, {0, -_h - 0.5f, 0}, {_d * 0.75f, 1.0f, _d * 0.75f}, _p.sideDark, {180, 0, 0});
     }
     void Stone() {
+        // A flattened boulder under a grass cap, its top hidden under the cap.
+        const float body = std::min(_h, 1.8f);
         Part("Top", MeshKind::Cylinder, {0, -0.15f, 0}, {_w * 0.92f, 0.15f, _d * 0.92f}, _p.top);
-        Part("Body", MeshKind::Sphere, {0, -_h / 2, 0}, {_w, _h, _d}, _p.stone);
+        Part("Body", MeshKind::Sphere, {0, -0.2f - body / 2, 0}, {_w, body + 0.4f, _d}, _p.stone);
+        Part("Underside", MeshKind::Cone, {0, -0.2f - body - 0.3f, 0}, {_w * 0.5f, 0.8f, _d * 0.5f}, _p.sideDark,
+             {180, 0, 0});
     }
     void Stepped() {
         Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {_w, kSlab, _d}, _p.top);
@@ -231,43 +235,49 @@ private:
     }
 
     void Decor() {
-        // Back-left edge of the top, clear of the centre.
-        const float k = IsRound(_t.shape) ? 0.6f : 0.72f;
+        // Back-left edge of the top, clear of the centre; ornaments are drawn a size larger than life
+        // so that they read on a phone.
+        const float k = IsRound(_t.shape) ? 0.56f : 0.68f;
         const float x = -_w / 2 * k, z = _d / 2 * k;
+        constexpr float s = 1.7f;
+        auto d = [&](const char* name, MeshKind mesh, Vec3 offset, Vec3 scale, const char* color,
+                     Vec3 euler = Vec3(0)) {
+            Part(name, mesh, {x + offset.x * s, offset.y * s, z + offset.z * s}, scale * s, color, euler);
+        };
         switch (_t.decor) {
             case BlockDecor::None: break;
             case BlockDecor::Flowers:
-                Part("FlowerPink", MeshKind::Sphere, {x, 0.11f, z}, Vec3(0.22f), _p.accentA);
-                Part("FlowerYellow", MeshKind::Sphere, {x + 0.26f, 0.09f, z - 0.1f}, Vec3(0.18f), _p.accentB);
+                d("FlowerPink", MeshKind::Sphere, {0, 0.11f, 0}, Vec3(0.22f), _p.accentA);
+                d("FlowerYellow", MeshKind::Sphere, {0.2f, 0.09f, -0.08f}, Vec3(0.18f), _p.accentB);
                 break;
             case BlockDecor::Reeds:
-                Part("Reed", MeshKind::Cylinder, {x, 0.3f, z}, {0.07f, 0.3f, 0.07f}, "#5C9E47");
-                Part("ReedShort", MeshKind::Cylinder, {x + 0.16f, 0.2f, z - 0.08f}, {0.07f, 0.2f, 0.07f}, "#7A5A3A");
+                d("Reed", MeshKind::Cylinder, {0, 0.3f, 0}, {0.06f, 0.3f, 0.06f}, "#5C9E47");
+                d("ReedShort", MeshKind::Cylinder, {0.12f, 0.2f, -0.06f}, {0.06f, 0.2f, 0.06f}, "#7A5A3A");
                 break;
             case BlockDecor::Bush:
-                Part("Bush", MeshKind::Sphere, {x, 0.18f, z}, {0.55f, 0.42f, 0.55f}, "#5DAE4B");
+                d("Bush", MeshKind::Sphere, {0, 0.16f, 0}, {0.5f, 0.4f, 0.5f}, "#5DAE4B");
                 break;
             case BlockDecor::Rocks:
-                Part("Rock", MeshKind::Sphere, {x, 0.08f, z}, {0.4f, 0.25f, 0.35f}, _p.stone);
-                Part("Pebble", MeshKind::Sphere, {x + 0.3f, 0.06f, z - 0.1f}, {0.25f, 0.18f, 0.22f}, _p.stone);
+                d("Rock", MeshKind::Sphere, {0, 0.08f, 0}, {0.36f, 0.24f, 0.32f}, _p.stone);
+                d("Pebble", MeshKind::Sphere, {0.24f, 0.06f, -0.08f}, {0.22f, 0.16f, 0.2f}, _p.stone);
                 break;
             case BlockDecor::Cactus:
-                Part("Cactus", MeshKind::Capsule, {x, 0.32f, z}, {0.26f, 0.32f, 0.26f}, _p.accentA);
-                Part("CactusArm", MeshKind::Capsule, {x + 0.17f, 0.36f, z}, {0.13f, 0.14f, 0.13f}, _p.accentA, {0, 0, -35});
+                d("Cactus", MeshKind::Capsule, {0, 0.3f, 0}, {0.22f, 0.3f, 0.22f}, _p.accentA);
+                d("CactusArm", MeshKind::Capsule, {0.14f, 0.34f, 0}, {0.11f, 0.12f, 0.11f}, _p.accentA, {0, 0, -35});
                 break;
             case BlockDecor::Boulder:
-                Part("Boulder", MeshKind::Sphere, {x, 0.15f, z}, {0.6f, 0.45f, 0.55f}, _p.accentB);
+                d("Boulder", MeshKind::Sphere, {0, 0.14f, 0}, {0.5f, 0.4f, 0.46f}, _p.accentB);
                 break;
             case BlockDecor::Mushrooms:
-                Part("MushroomStem", MeshKind::Cylinder, {x, 0.1f, z}, {0.12f, 0.1f, 0.12f}, "#EFE3C8");
-                Part("MushroomCap", MeshKind::Sphere, {x, 0.22f, z}, {0.34f, 0.2f, 0.34f}, _p.accentA);
+                d("MushroomStem", MeshKind::Cylinder, {0, 0.1f, 0}, {0.1f, 0.1f, 0.1f}, "#EFE3C8");
+                d("MushroomCap", MeshKind::Sphere, {0, 0.21f, 0}, {0.3f, 0.18f, 0.3f}, _p.accentA);
                 break;
             case BlockDecor::Lantern:
-                Part("LanternPost", MeshKind::Cylinder, {x, 0.35f, z}, {0.08f, 0.35f, 0.08f}, "#3B2A1E");
-                Part("LanternLight", MeshKind::Sphere, {x, 0.76f, z}, Vec3(0.2f), _p.accentB);
+                d("LanternPost", MeshKind::Cylinder, {0, 0.3f, 0}, {0.06f, 0.3f, 0.06f}, "#3B2A1E");
+                d("LanternLight", MeshKind::Sphere, {0, 0.65f, 0}, Vec3(0.17f), _p.accentB);
                 break;
             case BlockDecor::Fern:
-                Part("Fern", MeshKind::Cone, {x, 0.22f, z}, {0.35f, 0.45f, 0.35f}, "#3F8A45");
+                d("Fern", MeshKind::Cone, {0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}, "#3F8A45");
                 break;
         }
     }
@@ -284,7 +294,7 @@ SceneObject* MakeCoin(Scene& scene, SceneObject* block) {
     coin->SetTag("coin");
     coin->GetTransform().SetLocalPosition({0, 0.7f, 0});
     AddBoxVolume(coin, Vec3(0), Vec3(0.7f), true);
-    AddPart(scene, coin, {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.55f, 0.05f, 0.55f}, {90, 0, 0}, "#FFC83D", true});
+    AddPart(scene, coin, {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.7f, 0.06f, 0.7f}, {90, 0, 0}, "#FFC83D", true});
     AddSpinAndBob(coin);
     return coin;
 }
@@ -295,9 +305,9 @@ SceneObject* MakeHeart(Scene& scene, SceneObject* block) {
     heart->GetTransform().SetLocalPosition({0, 0.75f, 0});
     AddBoxVolume(heart, Vec3(0), Vec3(0.7f), true);
     const char* red = "#FF5A6E";
-    AddPart(scene, heart, {"LobeLeft", MeshKind::Sphere, {-0.1f, 0.07f, 0}, Vec3(0.32f), Vec3(0), red, true});
-    AddPart(scene, heart, {"LobeRight", MeshKind::Sphere, {0.1f, 0.07f, 0}, Vec3(0.32f), Vec3(0), red});
-    AddPart(scene, heart, {"Tip", MeshKind::Cone, {0, -0.13f, 0}, {0.44f, 0.4f, 0.3f}, {0, 0, 180}, red});
+    AddPart(scene, heart, {"LobeLeft", MeshKind::Sphere, {-0.13f, 0.09f, 0}, Vec3(0.4f), Vec3(0), red, true});
+    AddPart(scene, heart, {"LobeRight", MeshKind::Sphere, {0.13f, 0.09f, 0}, Vec3(0.4f), Vec3(0), red});
+    AddPart(scene, heart, {"Tip", MeshKind::Cone, {0, -0.16f, 0}, {0.56f, 0.5f, 0.38f}, {0, 0, 180}, red});
     AddPulse(heart);
     return heart;
 }
@@ -349,7 +359,7 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
     SceneObject* visual = scene.CreateObject("Mesh", block);
     visual->GetTransform().SetLocalPosition({0, -t.height, 0});
     PlatformBuilder(scene, visual, t).Build();
-    AddBlockSpring(block, visual);
+    AddBlockSpring(block);
 
     const ChapterPalette& palette = Palette(t.chapter);
     Block::Setup setup;

@@ -1,11 +1,15 @@
 #include "content/Content.h"
 
+#include "content/GameScene.h"
 #include "content/PlaceholderScene.h"
 #include "engine/core/App.h"
 
 namespace brisvane::content {
 
-void RegisterAll() { RegisterPlaceholderScene(); }
+void RegisterAll() {
+    RegisterPlaceholderScene();
+    RegisterGameScene();
+}
 
 const char* FirstScene() {
     if (engine::SceneLoader::Has("CIScene")) return "CIScene";

@@ -33,7 +33,7 @@ constexpr float kOpeningStageZ = -14.34f;
 // Camera's centre object sits this far above the point between the blocks.
 constexpr float kCentreRise = 10.0f;
 // The game camera's place relative to the centre object.
-const Vec3 kCameraOffset{4.0f, 6.0f, -16.0f};
+const Vec3 kCameraOffset{7.0f, 12.0f, -19.0f};
 // World heights of the chapter grounds.
 constexpr float kWaterTop = 0.3f;
 constexpr float kDeathLineTop = -1.0f;
@@ -63,7 +63,7 @@ SceneObject* BuildPlatform(Scene& scene, SceneObject* parent, const char* name, 
     const float c = size / 2 - 0.4f;
     part({"FlagPole", MeshKind::Cylinder, {-c, 0.7f, c}, {0.08f, 0.7f, 0.08f}, Vec3(0), "#F4EEE0"});
     part({"Flag", MeshKind::Box, {-c + 0.3f, 1.15f, c}, {0.55f, 0.35f, 0.04f}, Vec3(0), p.accentA});
-    AddBlockSpring(block, visual);
+    AddBlockSpring(block);
     Block::Setup setup;
     setup.blockType = type;
     block->AddComponent<Block>(std::move(setup));

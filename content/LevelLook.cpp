@@ -11,7 +11,7 @@ namespace brisvane::content {
 
 const ChapterPalette& Palette(int chapter) {
     static const ChapterPalette kPalettes[3] = {
-        {"#8BD46E", "#C9A77A", "#F7A1C4", "#FFE066", "#4FB3E8", "#BFE8FF", "#B4E89C", "#A88A60", "#A9B7BF",
+        {"#8BD46E", "#C9A77A", "#F7A1C4", "#FFE066", "#4FB3E8", "#BFE8FF", "#B4E89C", "#A88A60", "#8E9BA3",
          "#7FD6C2"},
         {"#E08A5A", "#B9773F", "#6DA34D", "#9C8A7A", "#D9B38C", "#FFD9B0", "#F0B08A", "#94592C", "#B5653A",
          "#B58AE0"},

@@ -15,9 +15,10 @@ namespace brisvane::content {
 // A box volume on the object: centre and size in its local space; triggers report and never block.
 void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size, bool trigger);
 
-// The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the visual
-// child, "Jump" springs it back with a little overshoot. visual is scaled about its own origin.
-void AddBlockSpring(engine::SceneObject* block, engine::SceneObject* visual);
+// The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the block's
+// child "Mesh" (scaled about its own origin, the foot of the block), "Jump" springs it back with a
+// little overshoot.
+void AddBlockSpring(engine::SceneObject* block);
 
 // A coin's turn about the vertical axis with a gentle bob.
 void AddSpinAndBob(engine::SceneObject* object);

@@ -1,0 +1,437 @@
+#include "game/level/GameController.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxVolume.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Block.h"
+#include "game/level/Constants.h"
+#include "game/level/MonsterController.h"
+
+namespace brisvane {
+
+using engine::SceneObject;
+using engine::Vec3;
+using BLOCK_TYPE = Enums::BLOCK_TYPE;
+using BLOCK_ITEM = Enums::BLOCK_ITEM;
+using CHAPTER = Enums::CHAPTER;
+
+GameController* GameController::_sharedInstance = nullptr;
+
+namespace {
+constexpr const char* kStartGroupPrefix = "StartBlock";
+constexpr const char* kStartChild = "StartBlock";
+constexpr int kHideFrom = 16;    // chain length from which each extension hides one block
+constexpr int kHideBehind = 14;  // that block's distance from the end of the chain
+
+bool NamedStartBlock(const SceneObject* o) { return o && o->Name() == kStartChild; }
+}  // namespace
+
+GameController::GameController() : GameController(SceneLinks{}) {}
+
+GameController::GameController(SceneLinks links)
+    : _links(std::move(links)), _blockIdle(engine::AnimatorHash("Idle")) {}
+
+GameController::~GameController() {
+    if (_sharedInstance == this) _sharedInstance = nullptr;
+}
+
+std::vector<engine::Prefab> GameController::Resolve(const std::vector<std::string>& paths) {
+    std::vector<engine::Prefab> out;
+    out.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (const engine::Prefab* p = engine::Prefabs::Find(path))
+            out.push_back(*p);
+        else
+            engine::Log::Error("GameController: no template \"" + path + "\"");
+    }
+    return out;
+}
+
+void GameController::Awake() {
+    engine::Time::SetTargetFrameRate(60);
+    _sharedInstance = this;
+
+    _mainCamera = _links.mainCamera;
+    _centerObject = _links.centerObject;
+    _directionGuide = _links.directionGuide;
+    _openingScene = _links.openingScene;
+    _openingGraphic = _links.openingGraphic;
+    _openingButton = _links.openingButton;
+    _skipButton = _links.skipButton;
+    _buttonAni = _links.buttonAni;
+    _pages = _links.pages;
+
+    _startBlock = engine::FindObject("StartBlock0");
+    _startBlocks = _links.startBlocks;
+    if (_startBlocks.empty() && _startBlock) _startBlocks.push_back(_startBlock);
+    if (_startBlock) {
+        SceneObject* child = _startBlock->Find(kStartChild);
+        _prevBlock = child;
+        _currBlock = child;
+    }
+
+    _chapter1Blocks = Resolve(_links.chapter1Blocks);
+    _chapter2Blocks = Resolve(_links.chapter2Blocks);
+    _chapter3Blocks = Resolve(_links.chapter3Blocks);
+    _boss = Resolve(_links.boss);
+    _prisons = Resolve(_links.prisons);
+    _testBoss = Resolve(_links.testBoss);
+    _blockDictionary = {{CHAPTER::Chapter1, &_chapter1Blocks},
+                        {CHAPTER::Chapter2, &_chapter2Blocks},
+                        {CHAPTER::Chapter3, &_chapter3Blocks}};
+    _links = {};
+}
+
+void GameController::Start() {
+    if (_centerObject) _centerObjectStartingPosition = _centerObject->GetTransform().Position();
+    if (_mainCamera) _cameraStartingPosition = _mainCamera->GetTransform().Position();
+    SetDirectionGuide(false);
+    // The scene opens on a built chain; a run's restart rebuilds it.
+    if (_blockList.empty()) GenerateInitialBlock(_currentChapter);
+}
+
+// ---- Lookups ----
+
+int GameController::BlockIndex(const SceneObject* block) {
+    if (!block) return -1;
+    const std::string& name = block->Name();
+    int value = -1;
+    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (ec != std::errc() || ptr != name.data() + name.size() || value < 0) return -1;
+    return value;
+}
+
+Vec3 GameController::BlockSize(const SceneObject* block) {
+    if (!block) return Vec3(0);
+    const auto* volume = block->GetComponentInChildren<engine::BoxVolume>(true);
+    if (!volume) return Vec3(0);
+    return volume->Size() * glm::abs(volume->Owner()->GetTransform().LossyScale());
+}
+
+const std::vector<engine::Prefab>* GameController::Templates(CHAPTER chapter) const {
+    auto it = _blockDictionary.find(chapter);
+    return it == _blockDictionary.end() ? nullptr : it->second;
+}
+
+int GameController::GetTemplateCount(CHAPTER chapter) const {
+    const auto* list = Templates(chapter);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+SceneObject* GameController::StartEntry(int index) const {
+    if (index < 0 || index >= static_cast<int>(_startBlocks.size())) return nullptr;
+    return _startBlocks[index].Get();
+}
+
+int GameController::GetLoopCounter() const {
+    PlayerController* hero = PlayerController::_sharedInstance;
+    return hero ? hero->GetDifficultyLevel() : 0;
+}
+
+SceneObject* GameController::GetCurrentBlock() const {
+    SceneObject* curr = _currBlock.Get();
+    if (curr && curr->Name() == kStartGroupPrefix + std::to_string(static_cast<int>(_currentChapter)))
+        if (SceneObject* child = curr->Find(kStartChild)) return child;
+    return curr;
+}
+
+bool GameController::GetDirection() const {
+    const SceneObject* next = _nextBlock.Get();
+    const Block* block = next ? next->GetComponent<Block>() : nullptr;
+    return block && block->GetBlockDirection();
+}
+
+SceneObject* GameController::GetStartBlock() const {
+    SceneObject* group = StartEntry(static_cast<int>(_currentChapter));
+    return group ? group->Find(kStartChild) : nullptr;
+}
+
+SceneObject* GameController::GetNewStartBlock(CHAPTER chapter, int index) const {
+    return StartEntry(static_cast<int>(chapter) + index);
+}
+
+// ---- The three blocks ----
+
+void GameController::SetNextBlock(SceneObject* block, int step) {
+    const int k = BlockIndex(block);
+    const int last = static_cast<int>(_blockList.size()) - 1;
+    if (k < 0 || k > last || _blockList[k].Get() != block) {
+        engine::Log::Warning("GameController: SetNextBlock on a block outside the chain");
+        return;
+    }
+    const int target = k + step;
+    if (k != last && target >= 0 && target <= last) {
+        _nextBlock = _blockList[target];
+        SceneObject* next = _nextBlock.Get();
+        Block* b = next ? next->GetComponent<Block>() : nullptr;
+        if (b && b->GetBlockItem() == BLOCK_ITEM::BlockMonster)
+            if (SceneObject* monster = b->GetActivedMonster())
+                if (auto* mc = monster->GetComponent<MonsterController>()) mc->SetRotation(b->GetBlockDirection());
+        return;
+    }
+    if (target < 0) return;
+    // The chain has ended (or the step runs past it): next comes the platform that follows the chain.
+    const bool looped = GetLoopCounter() > 0;
+    int j = -1;
+    switch (_currentChapter) {
+        case CHAPTER::Chapter1: j = looped ? 2 : 1; break;
+        case CHAPTER::Chapter2: j = looped ? 3 : 2; break;
+        case CHAPTER::Chapter3: j = 1; break;
+        default: return;
+    }
+    if (SceneObject* platform = StartEntry(j))
+        _nextBlock = platform;
+    else if (k != last)
+        _nextBlock = _blockList[last];
+}
+
+void GameController::SetPrevBlock(SceneObject* block) {
+    if (!block) return;
+    if (block->Name() == "0" || block->Name() == kStartChild) {
+        SceneObject* group = StartEntry(static_cast<int>(_currentChapter) + 1);
+        if (SceneObject* child = group ? group->Find(kStartChild) : nullptr) _prevBlock = child;
+        return;
+    }
+    const int k = BlockIndex(block);
+    if (k >= 1 && k - 1 < static_cast<int>(_blockList.size())) _prevBlock = _blockList[k - 1];
+}
+
+void GameController::SetBlockItemType() {
+    if (SceneObject* curr = _currBlock.Get())
+        if (Block* b = curr->GetComponent<Block>()) b->SetBlockItem(BLOCK_ITEM::None);
+}
+
+void GameController::SetBlockType() {
+    if (SceneObject* curr = _currBlock.Get())
+        if (Block* b = curr->GetComponent<Block>()) b->SetBlockType(BLOCK_TYPE::NormalBlock);
+}
+
+Vec3 GameController::GetCenterBetweenBlock() const {
+    const SceneObject* curr = _currBlock.Get();
+    const SceneObject* next = _nextBlock.Get();
+    if (!curr && !next) return _centerObjectStartingPosition - Vec3(0, 10, 0);
+    if (!curr) return next->GetTransform().Position();
+    if (!next) return curr->GetTransform().Position();
+    return (curr->GetTransform().Position() + next->GetTransform().Position()) * 0.5f;
+}
+
+void GameController::MoveCenterObject() {
+    if (SceneObject* centre = _centerObject.Get()) centre->GetTransform().SetPosition(GetCenterBetweenBlock() + Vec3(0, 10, 0));
+}
+
+void GameController::SetDirectionGuide(bool direction) {
+    SceneObject* guide = _directionGuide.Get();
+    if (!guide) return;
+    if (SceneObject* curr = GetCurrentBlock()) guide->GetTransform().SetPosition(curr->GetTransform().Position());
+    if (SceneObject* left = guide->Find("Fx_Direction_Guide_Set/Left")) left->SetActive(direction);
+    if (SceneObject* right = guide->Find("Fx_Direction_Guide_Set/Right")) right->SetActive(!direction);
+}
+
+// ---- Generation ----
+
+int GameController::GetRandom(int min, int max) {
+    // A range of one value (or none) cannot avoid a repeat; redrawing would never end.
+    if (max - min < 2) {
+        lastNumber = min;
+        return min;
+    }
+    int value = engine::Random::Range(min, max);
+    while (value == lastNumber) value = engine::Random::Range(min, max);
+    lastNumber = value;
+    return value;
+}
+
+Vec3 GameController::SetBlockPosition(SceneObject* created, SceneObject* reference, int index) {
+    const ProgressFacts facts = ProgressFacts::Read();
+    const int turnRoll = GetRandom(ChainRules::kTurnRange.min, ChainRules::kTurnRange.max);
+    const DrawRange distance = ChainRules::DistanceRange(_currentChapter, facts);
+    const int a = distance.max > distance.min ? GetRandom(distance.min, distance.max) : 0;
+
+    Block* block = created ? created->GetComponent<Block>() : nullptr;
+    const BLOCK_TYPE type = block ? block->GetBlockType() : BLOCK_TYPE::NormalBlock;
+    const float gap = ChainRules::Gap(type, a);
+    const Vec3 refPosition = reference ? reference->GetTransform().Position() : Vec3(0);
+
+    const Placement place = ChainRules::Place(refPosition, BlockSize(reference), BlockSize(created), gap, index,
+                                              turnRoll, directionX, directionZ);
+    _blockDirection = place.direction;
+    if (block) {
+        block->SetBlockDirection(place.direction);
+        block->SetGap(index == 0 ? ChainRules::kFirstBlockGap : gap);
+    }
+    return place.position;
+}
+
+SceneObject* GameController::MakeBlock(CHAPTER chapter, const ProgressFacts& facts, bool initial,
+                                       SceneObject* reference, int index) {
+    const auto* templates = Templates(chapter);
+    if (!templates || templates->empty()) {
+        engine::Log::Error("GameController: chapter " + std::to_string(static_cast<int>(chapter)) +
+                           " has no block templates");
+        return nullptr;
+    }
+    const int n = static_cast<int>(templates->size());
+    const DrawRange range = ChainRules::TemplateRange(chapter, facts, n, initial);
+    const engine::Prefab& prefab = (*templates)[GetRandom(range.min, range.max)];
+
+    SceneObject* created = engine::Instantiate(prefab);
+    if (!created) return nullptr;
+    created->SetName(std::to_string(index));
+    created->GetTransform().SetRotation(engine::IdentityQuat());
+    if (Block* b = created->GetComponent<Block>()) b->SetTemplatePath(prefab.path);
+    created->GetTransform().SetPosition(SetBlockPosition(created, reference, index));
+    _blockList.push_back(created);
+    _createdBlockCount += 1;
+    return created;
+}
+
+void GameController::DestroyChain() {
+    for (ObjectRef& block : _blockList)
+        if (block) engine::Destroy(block.Get());
+    _blockList.clear();
+}
+
+void GameController::GenerateInitialBlock(CHAPTER chapter) {
+    _createdBlockCount = 0;
+    DestroyChain();
+    if (!Templates(chapter)) {
+        engine::Log::Error("GameController: no chain for chapter " + std::to_string(static_cast<int>(chapter)));
+        return;
+    }
+    const ProgressFacts facts = ProgressFacts::Read();
+    const int c = static_cast<int>(chapter);
+    SceneObject* start = StartEntry(GetLoopCounter() > 0 ? c + 1 : c);
+    if (!start) {
+        engine::Log::Error("GameController: no start platform for chapter " + std::to_string(c));
+        start = StartEntry(0);
+    }
+    _blockList.reserve(Constants::_iBlockCount);
+    for (int i = 0; i < Constants::_iBlockCount; ++i) {
+        SceneObject* reference = i == 0 ? start : _blockList.back().Get();
+        SceneObject* made = MakeBlock(chapter, facts, true, reference, i);
+        if (!made) return;
+        if (i == 0) _nextBlock = made;
+    }
+}
+
+void GameController::GenerateBlock(CHAPTER chapter, int count) {
+    if (count > 0 && Templates(chapter)) {
+        const ProgressFacts facts = ProgressFacts::Read();
+        for (int i = 0; i < count; ++i) {
+            const int index = static_cast<int>(_blockList.size());
+            SceneObject* reference = _blockList.empty() ? StartEntry(static_cast<int>(chapter)) : _blockList.back().Get();
+            if (!MakeBlock(chapter, facts, false, reference, index)) break;
+        }
+    }
+    const int length = static_cast<int>(_blockList.size());
+    if (length >= kHideFrom)
+        if (SceneObject* behind = _blockList[length - kHideBehind].Get()) behind->SetActive(false);
+}
+
+void GameController::ChangeTypeNextBlocks() {
+    const int k = BlockIndex(_currBlock.Get());
+    for (int i = 0; i < static_cast<int>(_blockList.size()); ++i) {
+        if (i <= k) continue;
+        if (SceneObject* o = _blockList[i].Get())
+            if (Block* b = o->GetComponent<Block>())
+                if (b->GetBlockType() == BLOCK_TYPE::BossBlock) b->SetBlockType(BLOCK_TYPE::NormalBlock);
+    }
+}
+
+void GameController::ResetBlocks() {
+    _createdBlockCount = 0;
+    DestroyChain();
+    for (ObjectRef& o : _bossList)
+        if (o) engine::Destroy(o.Get());
+    for (ObjectRef& o : _prisonBlocks)
+        if (o) engine::Destroy(o.Get());
+    _bossList.clear();
+    _prisonBlocks.clear();
+    for (int i = static_cast<int>(_startBlocks.size()) - 1; i >= 0; --i) {
+        SceneObject* o = _startBlocks[i].Get();
+        if (o && o->Name() == "StartBlock0") continue;
+        if (o) engine::Destroy(o);
+        _startBlocks.erase(_startBlocks.begin() + i);
+    }
+    GenerateInitialBlock(CHAPTER::Chapter1);
+    SceneObject* group = StartEntry(0);
+    SceneObject* child = group ? group->Find(kStartChild) : nullptr;
+    _prevBlock = child;
+    _currBlock = child;
+    SetDirectionGuide(false);
+    if (SceneObject* centre = _centerObject.Get()) centre->GetTransform().SetPosition(_centerObjectStartingPosition);
+    if (SceneObject* camera = _mainCamera.Get()) camera->GetTransform().SetPosition(_cameraStartingPosition);
+}
+
+void GameController::FireIdle(SceneObject* block) const {
+    if (!block) return;
+    if (auto* animator = block->GetComponent<engine::Animator>()) animator->SetTrigger(_blockIdle);
+}
+
+void GameController::ResetBlockAnimator() {
+    SceneObject* curr = _currBlock.Get();
+    if (NamedStartBlock(curr)) {
+        const int c = static_cast<int>(_currentChapter);
+        const Block* b = curr->GetComponent<Block>();
+        if (b && b->GetBlockType() == BLOCK_TYPE::ConnectBlock) {
+            FireIdle(StartEntry(GetLoopCounter() > 0 ? c + 1 : c));
+        } else if (SceneObject* group = StartEntry(c)) {
+            FireIdle(group->Find(kStartChild));
+        }
+    }
+    FireIdle(curr);
+}
+
+void GameController::SetChapter(CHAPTER chapter) {
+    _currentChapter = chapter;
+    SceneObject* centre = _centerObject.Get();
+    if (!centre) return;
+    struct Ground {
+        bool water, deathLine, ground;
+        float backgroundZ;
+    };
+    Ground g{};
+    switch (chapter) {
+        case CHAPTER::Chapter1: g = {true, true, false, -6.0f}; break;
+        case CHAPTER::Chapter2: g = {false, false, true, -140.0f}; break;
+        case CHAPTER::Chapter3: g = {false, false, true, -285.0f}; break;
+        default: return;
+    }
+    auto setVolume = [&](const char* name, bool on) {
+        if (SceneObject* o = centre->Find(name))
+            if (auto* v = o->GetComponent<engine::BoxVolume>()) v->SetEnabled(on);
+    };
+    setVolume("Water", g.water);
+    setVolume("DeathLine", g.deathLine);
+    setVolume("Ground", g.ground);
+    if (SceneObject* background = centre->Find("Background")) {
+        Vec3 p = background->GetTransform().LocalPosition();
+        p.z = g.backgroundZ;
+        background->GetTransform().SetLocalPosition(p);
+    }
+}
+
+void GameController::Describe(nlohmann::json& out) const {
+    auto name = [](const ObjectRef& r) { return r ? r->Name() : std::string(); };
+    out["chapter"] = static_cast<int>(_currentChapter);
+    out["blocks"] = _blockList.size();
+    out["createdBlockCount"] = _createdBlockCount;
+    out["templates"] = {_chapter1Blocks.size(), _chapter2Blocks.size(), _chapter3Blocks.size()};
+    out["prevBlock"] = name(_prevBlock);
+    out["currBlock"] = name(_currBlock);
+    out["nextBlock"] = name(_nextBlock);
+    out["startBlocks"] = _startBlocks.size();
+    out["directionX"] = directionX;
+    out["directionZ"] = directionZ;
+    out["lastNumber"] = lastNumber;
+}
+
+}  // namespace brisvane
