@@ -179,14 +179,15 @@ struct PhysicsInternal {
         rotation = t.Rotation();
         half = glm::max(glm::abs(v->_size * t.LossyScale()) * 0.5f, Vec3(kMinHalfExtent));
     }
-    // Makes sure the volume's Bullet box has these half extents; true when a new box was made.
-    static bool EnsureShape(BoxVolume* v, const Vec3& half) {
-        if (v->_shape && SameVector(half, v->_halfExtents)) return false;
+    // Gives the volume's Bullet box these half extents. A box made once is rescaled in place afterwards,
+    // so that animated volumes allocate nothing.
+    static void EnsureShape(BoxVolume* v, const Vec3& half) {
+        if (v->_shape && SameVector(half, v->_halfExtents)) return;
         v->_halfExtents = half;
-        v->_shape = std::make_unique<btBoxShape>(ToBt(half));
+        if (!v->_shape) v->_shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        v->_shape->setLocalScaling(ToBt(half));
         float minHalf = std::min(half.x, std::min(half.y, half.z));
         v->_shape->setMargin(std::min(kDefaultMargin, minHalf * 0.5f));
-        return true;
     }
 };
 
@@ -601,11 +602,8 @@ void PhysicsWorld::SyncVolume(BoxVolume* v) {
     v->_syncedVersion = v->GetTransform().Version();
     v->_relPosition = center;
     v->_relRotation = rotation;
+    PhysicsInternal::EnsureShape(v, half);
     btCollisionObject* o = v->_object.get();
-    if (PhysicsInternal::EnsureShape(v, half)) {
-        o->setCollisionShape(v->_shape.get());
-        _world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
-    }
     o->setWorldTransform(ToBt(rotation, center));
     _world->updateSingleAabb(o);
 }
@@ -647,11 +645,7 @@ void PhysicsWorld::SyncTransforms() {
             v->_syncedVersion = v->GetTransform().Version();
             v->_relPosition = inv * (center - p);
             v->_relRotation = glm::normalize(inv * rotation);
-            if (PhysicsInternal::EnsureShape(v, half)) {
-                v->_object->setCollisionShape(v->_shape.get());
-                _world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
-                    v->_object->getBroadphaseHandle(), _dispatcher.get());
-            }
+            PhysicsInternal::EnsureShape(v, half);
             triggersMoved = true;
         }
         if (b->_shapeDirty) {

@@ -62,7 +62,7 @@ struct ParticleEmission {
     bool playOnAwake = true;
     // Particles per second over the cycle, and bursts on top.
     float rate = 10;
-    std::vector<ParticleBurst> bursts;
+    std::vector<ParticleBurst> bursts{};
     int maxParticles = 1000;
     FloatRange lifetime{1, 1};
     FloatRange speed{5, 5};
@@ -72,9 +72,9 @@ struct ParticleEmission {
     FloatRange angularVelocity{0, 0};
     Vec4 startColor{1};
     // Multiplies the start colour over life; empty keeps it.
-    std::vector<ColorKey> colorOverLife;
+    std::vector<ColorKey> colorOverLife{};
     // Multiplies the start size over life; empty keeps it.
-    std::vector<SizeKey> sizeOverLife;
+    std::vector<SizeKey> sizeOverLife{};
     // Acceleration in world units per second squared.
     Vec3 gravity{0};
     // Share of the speed lost per second.
@@ -91,7 +91,7 @@ struct ParticleEmission {
 struct ParticleMaterial {
     std::string shader = "Particles/Alpha Blended";
     Vec4 color{1};
-    std::shared_ptr<Texture> mainTexture;
+    std::shared_ptr<Texture> mainTexture{};
 };
 
 // One live particle. Position and velocity are in the effect's space (see ParticleEffect::Space).

@@ -1,0 +1,235 @@
+// Animator state machines: parameters, transitions, normalised time, callbacks, events, motion.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HeadlessApp.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+AnimationTrack Squash() {
+    AnimationTrack t;
+    t.path = "Model";
+    t.property = TrackProperty::LocalScale;
+    t.interpolation = CurveInterpolation::Linear;
+    t.keys = {{0, Vec3(1)}, {0.5f, Vec3(1.2f, 0.6f, 1.2f)}, {1, Vec3(1)}};
+    return t;
+}
+
+// A hero-like machine: idle, a crouch that follows the charge, a jump, a landing that returns by itself,
+// and death from any state.
+std::shared_ptr<const AnimatorController> HeroController() {
+    AnimatorControllerDesc d;
+    d.name = "Hero";
+    d.parameters = {{"PlayerJump", AnimatorParameterType::Trigger},
+                    {"PlayerIdle", AnimatorParameterType::Trigger},
+                    {"PlayerReady", AnimatorParameterType::Float},
+                    {"Grounded", AnimatorParameterType::Bool, 0, 0, true},
+                    {"Lives", AnimatorParameterType::Int, 0, 3}};
+    AnimatorStateDesc idle{"Idle", 2.0f, true};
+    idle.tracks = {Squash()};
+    idle.events = {{0.5f, "IdleBeat"}};
+    AnimatorStateDesc ready{"Ready", 1.0f, false};
+    ready.timeParameter = "PlayerReady";
+    ready.timeParameterScale = 1.0f / 25;
+    AnimatorStateDesc jump{"Jump", 0.5f, false};
+    AnimationTrack hop;
+    hop.path = "Model";
+    hop.property = TrackProperty::LocalPosition;
+    hop.interpolation = CurveInterpolation::Linear;
+    hop.keys = {{0, Vec3(0)}, {1, Vec3(0, 2, 0)}};
+    jump.tracks = {hop};
+    AnimatorStateDesc land{"Land", 0.4f, false};
+    AnimatorStateDesc death{"Death", 1.0f, false};
+    d.states = {idle, ready, jump, land, death};
+    d.transitions = {
+        {"Idle", "Ready", {{"PlayerReady", ConditionMode::Greater, 0}}},
+        {"Ready", "Jump", {{"PlayerJump", ConditionMode::If}}},
+        {"Idle", "Jump", {{"PlayerJump", ConditionMode::If}}},
+        {"Jump", "Land", {{"Grounded", ConditionMode::If}}, true, 1.0f},
+        {"Land", "Idle", {}, true, 1.0f},
+        {std::string(kAnyState), "Death", {{"Lives", ConditionMode::Less, 1}}},
+        {"Death", "Idle", {{"PlayerIdle", ConditionMode::If}}, false, 1.0f, 0.25f},
+    };
+    return AnimatorController::Build(d);
+}
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hero = app.ActiveScene().CreateObject("hero");
+        model = app.ActiveScene().CreateObject("Model", hero);
+        animator = hero->AddComponent<Animator>(HeroController());
+    }
+    std::string State() const { return std::string(animator->GetCurrentAnimatorStateInfo().name); }
+    float Time() const { return animator->GetCurrentAnimatorStateInfo().normalizedTime; }
+
+    test::HeadlessApp app;
+    SceneObject* hero = nullptr;
+    SceneObject* model = nullptr;
+    Animator* animator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimatorTest, TransitionsTable) {
+    struct Row {
+        const char* what;
+        std::function<void(Animator&)> act;
+        float seconds;
+        const char* state;
+        float normalizedTime;
+    };
+    const Row rows[] = {
+        {"starts in the entry state", [](Animator&) {}, 0.5f, "Idle", 0.25f},
+        {"normalised time grows past 1 on a loop", [](Animator&) {}, 2.0f, "Idle", 1.25f},
+        {"a trigger leads to its state", [](Animator& a) { a.SetTrigger("PlayerJump"); }, 0.1f, "Jump", 0.0f},
+        {"the trigger was used up", [](Animator&) {}, 0.1f, "Jump", 0.2f},
+        {"exit time and a bool together", [](Animator& a) { a.SetBool("Grounded", false); }, 0.5f, "Jump", 1.2f},
+        {"the bool completes it", [](Animator& a) { a.SetBool("Grounded", true); }, 0.1f, "Land", 0.0f},
+        {"a state without conditions leaves at its exit time", [](Animator&) {}, 0.5f, "Idle", 0.0f},
+        {"a float condition", [](Animator& a) { a.SetFloat("PlayerReady", 5); }, 0.1f, "Ready", 0.2f},
+        {"the state time follows the parameter", [](Animator& a) { a.SetFloat("PlayerReady", 12.5f); }, 3.0f, "Ready", 0.5f},
+        {"an int condition from any state", [](Animator& a) { a.SetInteger("Lives", 0); }, 0.1f, "Death", 0.0f},
+        {"any-state transitions do not restart their own state", [](Animator&) {}, 0.3f, "Death", 0.3f},
+        {"a transition's offset", [](Animator& a) { a.SetInteger("Lives", 2); a.SetTrigger("PlayerIdle"); }, 0.1f, "Idle", 0.25f},
+    };
+    for (const Row& r : rows) {
+        r.act(*animator);
+        animator->Advance(r.seconds);
+        EXPECT_EQ(State(), r.state) << r.what;
+        EXPECT_NEAR(Time(), r.normalizedTime, 1e-4f) << r.what;
+    }
+}
+
+TEST_F(AnimatorTest, ExitAndEnterCallbacksAndTimedEvents) {
+    std::vector<std::string> log;
+    animator->OnStateExit("Idle", [&](Animator&, const AnimatorStateInfo& s) {
+        log.push_back("exit Idle at " + std::to_string(std::lround(s.normalizedTime * 100)));
+    });
+    animator->OnStateEnter("Jump", [&](Animator&, const AnimatorStateInfo&) { log.push_back("enter Jump"); });
+    animator->OnEvent("IdleBeat", [&] { log.push_back("beat"); });
+    animator->AddTimedEvent("Jump", 0.5f, [&] { log.push_back("jump half"); });
+    int updates = 0;
+    animator->OnStateUpdate("Jump", [&](Animator&, const AnimatorStateInfo&) { ++updates; });
+
+    animator->Advance(0.9f);  // 0.45 of Idle: no beat yet
+    EXPECT_TRUE(log.empty());
+    animator->Advance(0.2f);  // passes 0.5
+    animator->Advance(2.0f);  // a whole loop: passes 0.5 once more
+    EXPECT_EQ(log, (std::vector<std::string>{"beat", "beat"}));
+    animator->SetTrigger("PlayerJump");
+    animator->Advance(0.1f);
+    animator->Advance(0.2f);  // 0.4 of Jump
+    animator->Advance(0.1f);  // 0.6: the timed event
+    animator->Advance(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"beat", "beat", "exit Idle at 160", "enter Jump", "jump half"}));
+    EXPECT_EQ(updates, 4);
+}
+
+TEST_F(AnimatorTest, CallbacksMayChangeStateAndAddCallbacks) {
+    int deaths = 0;
+    animator->OnStateEnter("Jump", [&](Animator& a, const AnimatorStateInfo&) {
+        a.OnStateEnter("Death", [&](Animator&, const AnimatorStateInfo&) { ++deaths; });
+        a.Play("Death");
+    });
+    animator->SetTrigger("PlayerJump");
+    animator->Advance(0.1f);
+    EXPECT_EQ(State(), "Death");
+    animator->Play("Jump");
+    EXPECT_EQ(State(), "Death");
+    EXPECT_EQ(deaths, 1);  // the callback added during the first round joined afterwards
+}
+
+TEST_F(AnimatorTest, StatesMoveChildrenAndPutThemBackOnExit) {
+    model->GetTransform().SetLocalScale(Vec3(2));
+    animator->Advance(0.5f);  // Idle at 0.25: halfway to the squash
+    Vec3 s = model->GetTransform().LocalScale();
+    EXPECT_NEAR(s.x, 2 * 1.1f, 1e-4f);
+    EXPECT_NEAR(s.y, 2 * 0.8f, 1e-4f);
+    animator->SetTrigger("PlayerJump");
+    animator->Advance(0.25f);  // Jump starts; Idle's squash is undone
+    animator->Advance(0.25f);
+    EXPECT_EQ(model->GetTransform().LocalScale(), Vec3(2));
+    EXPECT_NEAR(model->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, PlayFromANormalisedTimeAndSpeed) {
+    animator->Play("Jump", -1, 0.5f);
+    EXPECT_EQ(State(), "Jump");
+    EXPECT_FLOAT_EQ(Time(), 0.5f);
+    animator->SetSpeed(2);
+    animator->Advance(0.1f);  // 0.2 s of a 0.5 s state
+    EXPECT_NEAR(Time(), 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().length, 0.5f);
+    animator->Play("NoSuchState");
+    EXPECT_EQ(State(), "Jump");
+    EXPECT_TRUE(app.Log().ContainsFragment("no state"));
+}
+
+TEST_F(AnimatorTest, DisablingResetsToTheEntryStateAndDefaults) {
+    animator->SetInteger("Lives", 0);
+    animator->Advance(0.1f);
+    ASSERT_EQ(State(), "Death");
+    animator->SetEnabled(false);
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_EQ(animator->GetInteger("Lives"), 3);
+    EXPECT_TRUE(animator->GetBool("Grounded"));
+    animator->SetEnabled(true);
+    animator->Advance(0.2f);
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorTest, TicksInUpdateByGameTimeAndSpeed) {
+    app.Step(1, 0.1f);  // Start runs; Update ticks the frame's game time
+    float after = Time();
+    EXPECT_NEAR(after, 0.05f, 1e-4f);
+    Time::SetTimeScale(2.5f);
+    animator->SetSpeed(0.5f);
+    app.Step(1, 0.1f);
+    EXPECT_NEAR(Time() - after, 0.1f * 2.5f * 0.5f / 2.0f, 1e-4f);
+    Time::SetTimeScale(0);
+    app.Step(3, 0.1f);
+    EXPECT_NEAR(Time() - after, 0.0625f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, OneDescriptionServesManyAnimators) {
+    auto shared = HeroController();
+    std::vector<Animator*> many;
+    for (int i = 0; i < 3; ++i)
+        many.push_back(app.ActiveScene().CreateObject("a" + std::to_string(i))->AddComponent<Animator>(shared));
+    many[1]->SetTrigger("PlayerJump");
+    for (Animator* a : many) a->Advance(0.1f);
+    EXPECT_TRUE(many[0]->GetCurrentAnimatorStateInfo().IsName("Idle"));
+    EXPECT_TRUE(many[1]->GetCurrentAnimatorStateInfo().IsName("Jump"));
+    EXPECT_EQ(many[0]->Controller(), many[2]->Controller());
+    EXPECT_EQ(shared.use_count(), 4);
+}
+
+TEST(AnimatorHashTest, StableAndDistinct) {
+    EXPECT_EQ(Animator::StringToHash("PlayerJump"), Animator::StringToHash(std::string("Player") + "Jump"));
+    EXPECT_NE(Animator::StringToHash("Idle"), Animator::StringToHash("idle"));
+    EXPECT_EQ(Animator::StringToHash(""), static_cast<int>(2166136261u));
+}
+
+TEST(AnimatorControllerTest, UnknownNamesAreLoggedAndDropped) {
+    test::HeadlessApp app;
+    AnimatorControllerDesc d;
+    d.name = "Broken";
+    d.parameters = {{"Go", AnimatorParameterType::Trigger}};
+    d.states = {{"A"}, {"B"}};
+    d.transitions = {{"A", "Nowhere", {}}, {"A", "B", {{"Missing"}}}, {"A", "B", {{"Go"}}}};
+    auto c = AnimatorController::Build(d);
+    EXPECT_EQ(c->Transitions().size(), 1u);
+    EXPECT_TRUE(app.Log().ContainsFragment("unknown state \"Nowhere\""));
+    EXPECT_TRUE(app.Log().ContainsFragment("unknown parameter \"Missing\""));
+}
