@@ -42,8 +42,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace engine;
 
@@ -74,8 +78,8 @@ void BM_UiDrawTwentyElements(benchmark::State& state) {
         UiModule::Draw(list);
         benchmark::DoNotOptimize(list.Quads().data());
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(UiDrawList::Current().Quads().size());
     app.RemoveModule(&ui);
 }
@@ -103,7 +107,8 @@ void BM_UiTapRoutedThroughTwentyElements(benchmark::State& state) {
         Input::InjectRelease(at.x, at.y);
         app.Frame(1 / 60.f);
     }
-    if (clicks != static_cast<int>(state.iterations())) state.SkipWithError("taps were not routed to the button");
+    if (clicks != static_cast<int>(state.iterations()))
+        state.SkipWithError("taps were not routed to the button");
     app.RemoveModule(&ui);
     app.RemoveModule(&input);
 }

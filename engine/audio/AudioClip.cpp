@@ -29,7 +29,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
     if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
     auto file = Assets::Resolve(assetPath, {".wav", ".ogg", ""});
     if (!file) {
-        Log::Error("Audio clip \"" + std::string(assetPath) + "\" not found (no .wav or .ogg in the asset roots)");
+        Log::Error("Audio clip \"" + std::string(assetPath) +
+                   "\" not found (no .wav or .ogg in the asset roots)");
         return nullptr;
     }
     AudioMixer& mixer = AudioMixer::Get();
@@ -46,6 +47,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace engine

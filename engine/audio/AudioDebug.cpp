@@ -9,8 +9,12 @@ std::vector<PlayedSound>& List() {
 }
 }  // namespace
 
-const std::vector<PlayedSound>& AudioDebug::Played() { return List(); }
-void AudioDebug::Clear() { List().clear(); }
+const std::vector<PlayedSound>& AudioDebug::Played() {
+    return List();
+}
+void AudioDebug::Clear() {
+    List().clear();
+}
 
 int AudioDebug::CountOf(std::string_view clip) {
     int n = 0;

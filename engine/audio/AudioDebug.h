@@ -14,7 +14,7 @@ struct PlayedSound {
     float volume = 0;    // effective volume when it started (0 when muted or silenced by the listener)
     bool oneShot = false;
     bool loop = false;
-    double time = 0;     // Time::RealTime() when it started
+    double time = 0;  // Time::RealTime() when it started
 };
 
 class AudioDebug {

@@ -86,7 +86,9 @@ void AudioMixer::Release(int channel) {
     _busy[channel] = 0;
 }
 
-int AudioMixer::BusyCount() const { return static_cast<int>(std::count(_busy.begin(), _busy.end(), 1)); }
+int AudioMixer::BusyCount() const {
+    return static_cast<int>(std::count(_busy.begin(), _busy.end(), 1));
+}
 
 AudioMixer::~AudioMixer() {
     if (!_ready) return;

@@ -29,12 +29,16 @@ bool gListenerPaused = false;
 
 // ---- Listener ----
 
-float AudioListener::Volume() { return gListenerVolume; }
+float AudioListener::Volume() {
+    return gListenerVolume;
+}
 void AudioListener::SetVolume(float volume) {
     gListenerVolume = std::clamp(volume, 0.0f, 1.0f);
     for (AudioSource* s : Registry()) s->ApplyListener();
 }
-bool AudioListener::Paused() { return gListenerPaused; }
+bool AudioListener::Paused() {
+    return gListenerPaused;
+}
 void AudioListener::SetPaused(bool paused) {
     gListenerPaused = paused;
     for (AudioSource* s : Registry()) s->ApplyListener();
@@ -42,13 +46,21 @@ void AudioListener::SetPaused(bool paused) {
 
 // ---- Source ----
 
-AudioSource::AudioSource() { _shots.reserve(4); }
+AudioSource::AudioSource() {
+    _shots.reserve(4);
+}
 
-const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::All() {
+    return Registry();
+}
 
-void AudioSource::Awake() { Registry().push_back(this); }
+void AudioSource::Awake() {
+    Registry().push_back(this);
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();
@@ -81,15 +93,20 @@ float AudioSource::EffectiveVolume(float scale) const {
     return _ignoreListenerVolume ? v : v * gListenerVolume;
 }
 
-double AudioSource::Elapsed(const Voice& v) const { return (v.held ? v.heldAt : Time::RealTime()) - v.start; }
+double AudioSource::Elapsed(const Voice& v) const {
+    return (v.held ? v.heldAt : Time::RealTime()) - v.start;
+}
 
 bool AudioSource::Finished(const Voice& v) const {
     return !v.active || (!v.loop && Elapsed(v) >= v.clip->Length());
 }
 
-bool AudioSource::MainActive() const { return !Finished(_main); }
+bool AudioSource::MainActive() const {
+    return !Finished(_main);
+}
 
-bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool loop, float scale, bool oneShot) {
+bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool loop, float scale,
+                        bool oneShot) {
     if (!IsActiveAndEnabled()) {
         Log::Warning("Can not play a disabled audio source (" + Owner()->Name() + ")");
         return false;
@@ -118,7 +135,8 @@ bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool l
     }
     ApplyVolume(v);
     ApplyHold(v);
-    AudioDebug::Record(PlayedSound{clip->Path(), Owner()->Name(), EffectiveVolume(scale), oneShot, loop, v.start});
+    AudioDebug::Record(
+        PlayedSound{clip->Path(), Owner()->Name(), EffectiveVolume(scale), oneShot, loop, v.start});
     return true;
 }
 
@@ -188,7 +206,9 @@ void AudioSource::UnPause() {
     ApplyListener();
 }
 
-bool AudioSource::IsPlaying() const { return !_paused && MainActive(); }
+bool AudioSource::IsPlaying() const {
+    return !_paused && MainActive();
+}
 
 float AudioSource::PlaybackTime() const {
     if (!MainActive()) return 0;

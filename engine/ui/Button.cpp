@@ -44,7 +44,9 @@ void Button::OnPointerUp(const PointerEvent&) {
     Refresh();
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 void Button::OnPointerExit() {
     _over = false;
@@ -56,7 +58,9 @@ void Button::OnPointerEnter() {
     Refresh();
 }
 
-void Button::Start() { Refresh(); }
+void Button::Start() {
+    Refresh();
+}
 
 void Button::OnDisable() {
     _pressed = false;
@@ -64,7 +68,8 @@ void Button::OnDisable() {
 }
 
 void Button::Refresh() {
-    if (Graphic* g = TargetGraphic()) g->SetTint(!_interactable ? _disabled : IsPressed() ? _pressedTint : _normal);
+    if (Graphic* g = TargetGraphic())
+        g->SetTint(!_interactable ? _disabled : IsPressed() ? _pressedTint : _normal);
     if (UiRect* r = Owner()->GetComponent<UiRect>()) r->SetVisualScale(IsPressed() ? _pressScale : 1.0f);
 }
 

@@ -37,8 +37,10 @@ float Canvas::ScaleFactor() const {
     float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     float sx = w / std::max(1.0f, _reference.x), sy = h / std::max(1.0f, _reference.y);
     switch (_mode) {
-        case ScaleMode::Expand: return std::min(sx, sy);
-        case ScaleMode::ConstantPixelSize: return 1.0f;
+        case ScaleMode::Expand:
+            return std::min(sx, sy);
+        case ScaleMode::ConstantPixelSize:
+            return 1.0f;
         case ScaleMode::MatchWidthOrHeight: {
             // Blend in log space so that halving one side and doubling the other cancel out.
             float m = std::clamp(_match, 0.0f, 1.0f);
@@ -53,7 +55,9 @@ Vec2 Canvas::Size() const {
     return Vec2(Screen::Width(), Screen::Height()) / s;
 }
 
-UiBox Canvas::PixelRect() const { return UiBox{Vec2(0), Vec2(Screen::Width(), Screen::Height())}; }
+UiBox Canvas::PixelRect() const {
+    return UiBox{Vec2(0), Vec2(Screen::Width(), Screen::Height())};
+}
 
 bool Canvas::IsRoot() const {
     for (SceneObject* p = Owner()->Parent(); p; p = p->Parent())
@@ -61,7 +65,9 @@ bool Canvas::IsRoot() const {
     return true;
 }
 
-const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+const std::vector<Canvas*>& Canvas::All() {
+    return Registry();
+}
 
 void Canvas::Awake() {
     _serial = ++gCanvasSerial;
@@ -70,7 +76,9 @@ void Canvas::Awake() {
     SortRegistry(all);
 }
 
-void Canvas::OnDestroy() { std::erase(Registry(), this); }
+void Canvas::OnDestroy() {
+    std::erase(Registry(), this);
+}
 
 void Canvas::Describe(nlohmann::json& out) const {
     out["sortOrder"] = _sortOrder;

@@ -23,8 +23,8 @@ constexpr const char* kMapAsset = "Fonts/fonts";
 // One entry of the font map: a file and the face to take in each language.
 struct FontEntry {
     std::string file;
-    std::string face;                           // family name or index ("" or "0": the first face)
-    std::map<std::string, std::string> faces;   // normalised language -> family name or index
+    std::string face;                          // family name or index ("" or "0": the first face)
+    std::map<std::string, std::string> faces;  // normalised language -> family name or index
 };
 
 struct Library {
@@ -81,7 +81,9 @@ void LoadMap() {
         return;
     }
     auto faceText = [](const nlohmann::json& v) {
-        return v.is_number_integer() ? std::to_string(v.get<int>()) : v.is_string() ? v.get<std::string>() : "";
+        return v.is_number_integer() ? std::to_string(v.get<int>())
+               : v.is_string()       ? v.get<std::string>()
+                                     : "";
     };
     for (auto& [name, e] : j["fonts"].items()) {
         if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) continue;
@@ -89,7 +91,8 @@ void LoadMap() {
         entry.file = e["file"].get<std::string>();
         if (e.contains("face")) entry.face = faceText(e["face"]);
         if (e.contains("faces") && e["faces"].is_object())
-            for (auto& [lang, f] : e["faces"].items()) entry.faces[FontLibrary::NormalizeLanguage(lang)] = faceText(f);
+            for (auto& [lang, f] : e["faces"].items())
+                entry.faces[FontLibrary::NormalizeLanguage(lang)] = faceText(f);
         lib.entries[name] = std::move(entry);
     }
     lib.fallback = j.value("fallback", std::string());
@@ -133,23 +136,27 @@ int FindFamily(const std::string& file, const std::string& family) {
 FontFace MakeFace(const std::string& fontName, const FontEntry& entry, const std::string& language) {
     std::string file = LocateFile(entry.file);
     if (file.empty()) {
-        WarnOnce("Font file \"" + entry.file + "\" of \"" + fontName + "\" is missing; labels in it show no text");
+        WarnOnce("Font file \"" + entry.file + "\" of \"" + fontName +
+                 "\" is missing; labels in it show no text");
         return {};
     }
     std::string face = entry.face;
     if (auto it = entry.faces.find(language); it != entry.faces.end()) {
         face = it->second;
     } else if (auto dash = language.find('-'); dash != std::string::npos) {
-        if (auto base = entry.faces.find(language.substr(0, dash)); base != entry.faces.end()) face = base->second;
+        if (auto base = entry.faces.find(language.substr(0, dash)); base != entry.faces.end())
+            face = base->second;
     }
     if (!EnsureTtf()) return {};
     int index = 0;
-    if (!face.empty() && std::all_of(face.begin(), face.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (!face.empty() && std::all_of(face.begin(), face.end(),
+                                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         index = std::stoi(face);
     } else if (!face.empty()) {
         index = FindFamily(file, face);
         if (index < 0) {
-            WarnOnce("Font \"" + fontName + "\" has no face \"" + face + "\" in " + file + "; using its first face");
+            WarnOnce("Font \"" + fontName + "\" has no face \"" + face + "\" in " + file +
+                     "; using its first face");
             index = 0;
         }
     }
@@ -250,7 +257,9 @@ bool FontLibrary::Provides(const FontFace& face, char32_t codePoint) {
     return f && TTF_GlyphIsProvided32(f, codePoint) != 0;
 }
 
-uint64_t FontLibrary::Version() { return Lib().version; }
+uint64_t FontLibrary::Version() {
+    return Lib().version;
+}
 
 void FontLibrary::Reload() {
     Library& lib = Lib();
@@ -262,6 +271,8 @@ void FontLibrary::Reload() {
     ++lib.version;
 }
 
-size_t FontLibrary::OpenFontCount() { return Lib().open.size(); }
+size_t FontLibrary::OpenFontCount() {
+    return Lib().open.size();
+}
 
 }  // namespace engine

@@ -26,10 +26,13 @@ void UiMakeQuad(const UiFrame& frame, const UiBox& box, UiQuad& q) {
 void Image::SetNativeSize() {
     if (!_texture) return;
     if (UiRect* r = Owner()->GetComponent<UiRect>())
-        r->SetSize(Vec2(_texture->Width() * (_uvMax.x - _uvMin.x), _texture->Height() * (_uvMax.y - _uvMin.y)));
+        r->SetSize(
+            Vec2(_texture->Width() * (_uvMax.x - _uvMin.x), _texture->Height() * (_uvMax.y - _uvMin.y)));
 }
 
-void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetShadow(const Vec4& color, Vec2 offset, float softness) {
     _shadowColor = color;

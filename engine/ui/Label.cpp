@@ -34,7 +34,8 @@ bool CanBreakBefore(const std::vector<CodePoint>& cps, size_t b) {
 
 // Greedy line breaking of one paragraph at wrapPixels (0: no wrapping): at spaces, between CJK characters,
 // and inside a word only when it does not fit on a line by itself.
-void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels, std::vector<std::string>& lines) {
+void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels,
+                    std::vector<std::string>& lines) {
     if (wrapPixels <= 0 || para.empty()) {
         lines.push_back(para);
         return;
@@ -82,7 +83,8 @@ void BlitCoverage(SDL_Surface* s, std::vector<uint8_t>& rgba, int texW, int texH
     for (int y = 0; y < s->h; ++y) {
         int ty = y0 + y;
         if (ty < 0 || ty >= texH) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             int tx = x0 + x;
             if (tx < 0 || tx >= texW) continue;
@@ -95,7 +97,8 @@ void BlitCoverage(SDL_Surface* s, std::vector<uint8_t>& rgba, int texW, int texH
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
-void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8_t> pixels, const char* name) {
+void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8_t> pixels,
+                  const char* name) {
     if (tex) {
         tex->SetPixels(w, h, std::move(pixels));
     } else {
@@ -106,16 +109,30 @@ void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8
 
 float AnchorX(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0;
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        default: return 1;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return 0;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return 0.5f;
+        default:
+            return 1;
     }
 }
 float AnchorY(TextAnchor a) {  // 0 bottom, 1 top
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1;
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        default: return 0;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight:
+            return 1;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        default:
+            return 0;
     }
 }
 
@@ -163,7 +180,9 @@ void Label::SetLanguage(std::string_view code) {
     Changed();
 }
 
-uint64_t Label::RasterCount() { return gRasterCount; }
+uint64_t Label::RasterCount() {
+    return gRasterCount;
+}
 
 void Label::Rasterise() {
     UiFrame f;
@@ -180,8 +199,8 @@ void Label::RasteriseFor(float ppu, float widthUnits) {
     int wrap = _wrap ? std::max(1, static_cast<int>(std::floor(widthUnits * ppu + 0.01f))) : 0;
     int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
     uint64_t fontVersion = FontLibrary::Version();
-    if (_rasterVersion == _version && _rasterPixels == pixels && _rasterWrap == wrap && _rasterOutline == outline &&
-        _rasterFontVersion == fontVersion)
+    if (_rasterVersion == _version && _rasterPixels == pixels && _rasterWrap == wrap &&
+        _rasterOutline == outline && _rasterFontVersion == fontVersion)
         return;
     _rasterVersion = _version;
     _rasterPixels = pixels;
@@ -216,8 +235,8 @@ void Label::RasteriseFor(float ppu, float widthUnits) {
     size_t start = 0;
     while (true) {
         size_t nl = _text.find('\n', start);
-        BreakParagraph(font, _text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap,
-                       lines);
+        BreakParagraph(font, _text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+                       wrap, lines);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -281,7 +300,8 @@ void Label::Emit(UiDrawList& list, const UiFrame& frame) {
     UiMakeQuad(frame, box, q);
     // Unscaled, unturned text lands on whole pixels so that it stays sharp.
     Vec2 px(_glyphs->Width(), _glyphs->Height());
-    if (q.rotationDegrees == 0 && std::fabs(q.max.x - q.min.x - px.x) < 0.01f && std::fabs(q.max.y - q.min.y - px.y) < 0.01f) {
+    if (q.rotationDegrees == 0 && std::fabs(q.max.x - q.min.x - px.x) < 0.01f &&
+        std::fabs(q.max.y - q.min.y - px.y) < 0.01f) {
         q.min = glm::round(q.min);
         q.max = q.min + px;
     }

@@ -19,8 +19,12 @@ void PlayArea::OnPointerUp(const PointerEvent& e) {
     _onRelease.Invoke(e);
 }
 
-void PlayArea::OnDrag(const PointerEvent& e) { _onDrag.Invoke(e); }
+void PlayArea::OnDrag(const PointerEvent& e) {
+    _onDrag.Invoke(e);
+}
 
-void PlayArea::OnDisable() { _held = false; }
+void PlayArea::OnDisable() {
+    _held = false;
+}
 
 }  // namespace engine

@@ -13,7 +13,11 @@ UiBox SafeArea::Rect() {
     if (gSafe) return *gSafe;
     return UiBox{Vec2(0), Vec2(Screen::Width(), Screen::Height())};
 }
-void SafeArea::Set(const UiBox& pixels) { gSafe = pixels; }
-void SafeArea::Reset() { gSafe.reset(); }
+void SafeArea::Set(const UiBox& pixels) {
+    gSafe = pixels;
+}
+void SafeArea::Reset() {
+    gSafe.reset();
+}
 
 }  // namespace engine

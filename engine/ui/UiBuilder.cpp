@@ -26,7 +26,8 @@ UiRect* UiBuilder::CreateElement(SceneObject* parent, const std::string& name, V
     return r;
 }
 
-Image* UiBuilder::CreateImage(SceneObject* parent, const std::string& name, const Vec4& color, Vec2 pos, Vec2 size) {
+Image* UiBuilder::CreateImage(SceneObject* parent, const std::string& name, const Vec4& color, Vec2 pos,
+                              Vec2 size) {
     UiRect* r = CreateElement(parent, name, pos, size);
     Image* img = r->Owner()->AddComponent<Image>();
     img->SetColor(color);
@@ -40,8 +41,8 @@ Image* UiBuilder::CreatePanel(SceneObject* parent, const std::string& name, Vec2
     return img;
 }
 
-Label* UiBuilder::CreateLabel(SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
-                              Vec2 pos, Vec2 size, const std::string& font) {
+Label* UiBuilder::CreateLabel(SceneObject* parent, const std::string& name, const std::string& text,
+                              float fontSize, Vec2 pos, Vec2 size, const std::string& font) {
     UiRect* r = CreateElement(parent, name, pos, size);
     Label* l = r->Owner()->AddComponent<Label>();
     l->SetFont(font);
@@ -52,8 +53,8 @@ Label* UiBuilder::CreateLabel(SceneObject* parent, const std::string& name, cons
     return l;
 }
 
-Button* UiBuilder::CreateButton(SceneObject* parent, const std::string& name, const std::string& caption, Vec2 pos,
-                                Vec2 size) {
+Button* UiBuilder::CreateButton(SceneObject* parent, const std::string& name, const std::string& caption,
+                                Vec2 pos, Vec2 size) {
     // The image is white; the button's state tints are the actual colours.
     Image* img = CreateImage(parent, name, Vec4(1), pos, size);
     img->SetCornerRadius(UiStyle::kButtonRadius);

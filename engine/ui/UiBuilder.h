@@ -37,15 +37,17 @@ public:
     // A root object with a canvas (reference 1080 x 1920).
     static Canvas* CreateCanvas(Scene& scene, const std::string& name, int sortOrder = 0);
     // An empty element at an anchored position (anchors and pivot centred) with a size.
-    static UiRect* CreateElement(SceneObject* parent, const std::string& name, Vec2 anchoredPosition, Vec2 size);
+    static UiRect* CreateElement(SceneObject* parent, const std::string& name, Vec2 anchoredPosition,
+                                 Vec2 size);
     // A plain box.
-    static Image* CreateImage(SceneObject* parent, const std::string& name, const Vec4& color, Vec2 anchoredPosition,
-                              Vec2 size);
+    static Image* CreateImage(SceneObject* parent, const std::string& name, const Vec4& color,
+                              Vec2 anchoredPosition, Vec2 size);
     // A rounded cream panel with a soft shadow.
     static Image* CreatePanel(SceneObject* parent, const std::string& name, Vec2 anchoredPosition, Vec2 size);
     // White bold text with a dark outline, filling its element.
-    static Label* CreateLabel(SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
-                              Vec2 anchoredPosition, Vec2 size, const std::string& font = UiStyle::kLatinFont);
+    static Label* CreateLabel(SceneObject* parent, const std::string& name, const std::string& text,
+                              float fontSize, Vec2 anchoredPosition, Vec2 size,
+                              const std::string& font = UiStyle::kLatinFont);
     // A blue rounded button with its caption in a child label named "Text".
     static Button* CreateButton(SceneObject* parent, const std::string& name, const std::string& caption,
                                 Vec2 anchoredPosition, Vec2 size);

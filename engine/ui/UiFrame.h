@@ -37,10 +37,10 @@ struct UiBox {
 };
 
 struct UiFrame {
-    Affine2 toWindow;         // element space -> window pixels
-    UiBox rect;               // the element's rectangle in element space
-    float pixelsPerUnit = 1;  // the root canvas's scale factor (window pixels per canvas unit)
-    Canvas* canvas = nullptr;  // the root canvas
+    Affine2 toWindow;           // element space -> window pixels
+    UiBox rect;                 // the element's rectangle in element space
+    float pixelsPerUnit = 1;    // the root canvas's scale factor (window pixels per canvas unit)
+    Canvas* canvas = nullptr;   // the root canvas
     bool canvasEnabled = true;  // false when this or an enclosing canvas is disabled
 };
 

@@ -13,7 +13,9 @@ namespace {
 
 UiModule* gModule = nullptr;
 
-bool Live(const Component* c) { return c && c->Enabled() && !c->IsDestroying(); }
+bool Live(const Component* c) {
+    return c && c->Enabled() && !c->IsDestroying();
+}
 
 bool DrawableRoot(Canvas* c) {
     return Live(c) && c->Owner()->ActiveInHierarchy() && !c->Owner()->IsDestroying() && c->IsRoot();
@@ -60,15 +62,21 @@ Component* HandlerOf(SceneObject* o) {
     return nullptr;
 }
 
-bool Usable(Component* c) { return c && c->IsActiveAndEnabled() && !c->IsDestroying(); }
+bool Usable(Component* c) {
+    return c && c->IsActiveAndEnabled() && !c->IsDestroying();
+}
 
 }  // namespace
 
-UiModule::UiModule() { gModule = this; }
+UiModule::UiModule() {
+    gModule = this;
+}
 UiModule::~UiModule() {
     if (gModule == this) gModule = nullptr;
 }
-UiModule* UiModule::Instance() { return gModule; }
+UiModule* UiModule::Instance() {
+    return gModule;
+}
 
 SceneObject* UiModule::Raycast(Vec2 p) {
     const auto& all = Canvas::All();
@@ -121,10 +129,17 @@ void UiModule::SceneUnloading(Scene&) {
 void UiModule::Route(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         switch (e.type) {
-            case InputEventType::Press: Press(e); break;
-            case InputEventType::Move: Drag(e); break;
-            case InputEventType::Release: Release(e); break;
-            default: break;
+            case InputEventType::Press:
+                Press(e);
+                break;
+            case InputEventType::Move:
+                Drag(e);
+                break;
+            case InputEventType::Release:
+                Release(e);
+                break;
+            default:
+                break;
         }
     }
 }

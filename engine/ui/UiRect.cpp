@@ -8,8 +8,12 @@
 
 namespace engine {
 
-void UiRect::SetAnchorMin(Vec2 v) { SetAnchors(v, _anchorMax); }
-void UiRect::SetAnchorMax(Vec2 v) { SetAnchors(_anchorMin, v); }
+void UiRect::SetAnchorMin(Vec2 v) {
+    SetAnchors(v, _anchorMax);
+}
+void UiRect::SetAnchorMax(Vec2 v) {
+    SetAnchors(_anchorMin, v);
+}
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
     // The anchored position is kept; the element moves with its new reference point.
@@ -55,10 +59,16 @@ void UiRect::SetAnchoredPosition(Vec2 v) {
     }
 }
 
-void UiRect::SetAnchoredPositionX(float x) { SetAnchoredPosition(Vec2(x, AnchoredPosition().y)); }
-void UiRect::SetAnchoredPositionY(float y) { SetAnchoredPosition(Vec2(AnchoredPosition().x, y)); }
+void UiRect::SetAnchoredPositionX(float x) {
+    SetAnchoredPosition(Vec2(x, AnchoredPosition().y));
+}
+void UiRect::SetAnchoredPositionY(float y) {
+    SetAnchoredPosition(Vec2(AnchoredPosition().x, y));
+}
 
-Vec2 UiRect::Size() const { return LocalRect().Size(); }
+Vec2 UiRect::Size() const {
+    return LocalRect().Size();
+}
 
 void UiRect::SetSize(Vec2 size) {
     UiBox parent;
@@ -66,8 +76,12 @@ void UiRect::SetSize(Vec2 size) {
     _sizeDelta = size - (_anchorMax - _anchorMin) * parentSize;
 }
 
-Vec3 UiRect::LocalPosition() const { return GetTransform().LocalPosition(); }
-void UiRect::SetLocalPosition(const Vec3& p) { GetTransform().SetLocalPosition(p); }
+Vec3 UiRect::LocalPosition() const {
+    return GetTransform().LocalPosition();
+}
+void UiRect::SetLocalPosition(const Vec3& p) {
+    GetTransform().SetLocalPosition(p);
+}
 
 UiBox UiRect::LocalRect() const {
     UiFrame f;
@@ -76,7 +90,9 @@ UiBox UiRect::LocalRect() const {
     return UiBox{-_pivot * _sizeDelta, (Vec2(1) - _pivot) * _sizeDelta};
 }
 
-bool UiRect::GetFrame(UiFrame& out) const { return uiframe::Of(*Owner(), out); }
+bool UiRect::GetFrame(UiFrame& out) const {
+    return uiframe::Of(*Owner(), out);
+}
 
 namespace {
 UiBox BoundsInWindow(const UiFrame& f) {

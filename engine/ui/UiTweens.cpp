@@ -11,7 +11,8 @@ namespace engine {
 TweenHandle UiTweens::AnchoredPosition(UiRect* rect, Vec2 to, float duration) {
     Vec2 from = rect->AnchoredPosition();
     return Tweens().Value(
-        rect, Vec3(from, 0), Vec3(to, 0), [rect](const Vec3& v) { rect->SetAnchoredPosition(Vec2(v)); }, duration);
+        rect, Vec3(from, 0), Vec3(to, 0), [rect](const Vec3& v) { rect->SetAnchoredPosition(Vec2(v)); },
+        duration);
 }
 
 TweenHandle UiTweens::AnchoredPositionX(UiRect* rect, float to, float duration) {

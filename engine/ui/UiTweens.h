@@ -14,10 +14,13 @@ class Image;
 class UiTweens {
 public:
     // The anchored position from where it is now to to.
-    static TweenHandle AnchoredPosition(UiRect* rect, Vec2 to, float duration = TweenManager::kDefaultDuration);
+    static TweenHandle AnchoredPosition(UiRect* rect, Vec2 to,
+                                        float duration = TweenManager::kDefaultDuration);
     // One axis of the anchored position; the other stays free for other code.
-    static TweenHandle AnchoredPositionX(UiRect* rect, float to, float duration = TweenManager::kDefaultDuration);
-    static TweenHandle AnchoredPositionY(UiRect* rect, float to, float duration = TweenManager::kDefaultDuration);
+    static TweenHandle AnchoredPositionX(UiRect* rect, float to,
+                                         float duration = TweenManager::kDefaultDuration);
+    static TweenHandle AnchoredPositionY(UiRect* rect, float to,
+                                         float duration = TweenManager::kDefaultDuration);
     // The size delta.
     static TweenHandle SizeDelta(UiRect* rect, Vec2 to, float duration = TweenManager::kDefaultDuration);
     // A graphic's alpha.

@@ -31,7 +31,9 @@ inline char32_t Next(std::string_view text, size_t& i) {
     return cp;
 }
 
-inline bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+inline bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 inline bool IsHangul(char32_t c) {
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
 }
@@ -49,20 +51,49 @@ inline bool BreaksFreely(char32_t c) {
 // Signs that must not start a line.
 inline bool NoLineStart(char32_t c) {
     switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF09:
-        case 0x300D: case 0x300F: case 0x3009: case 0x300B: case 0x3011: case 0x30FC: case 0x2026:
-        case 0x3063: case 0x30C3: case 0xFF1A: case 0xFF1B: case '!': case '?': case '.': case ',':
-        case ')': case ':': case ';':
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3009:
+        case 0x300B:
+        case 0x3011:
+        case 0x30FC:
+        case 0x2026:
+        case 0x3063:
+        case 0x30C3:
+        case 0xFF1A:
+        case 0xFF1B:
+        case '!':
+        case '?':
+        case '.':
+        case ',':
+        case ')':
+        case ':':
+        case ';':
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 // Signs that must not end a line.
 inline bool NoLineEnd(char32_t c) {
     switch (c) {
-        case 0xFF08: case 0x300C: case 0x300E: case 0x3008: case 0x300A: case 0x3010: case '(':
+        case 0xFF08:
+        case 0x300C:
+        case 0x300E:
+        case 0x3008:
+        case 0x300A:
+        case 0x3010:
+        case '(':
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

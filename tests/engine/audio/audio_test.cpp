@@ -28,7 +28,8 @@ void WriteWav(const std::filesystem::path& file, float seconds, int rate, float 
     std::filesystem::create_directories(file.parent_path());
     int n = static_cast<int>(seconds * rate);
     std::vector<int16_t> samples(n);
-    for (int i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * i / rate));
+    for (int i = 0; i < n; ++i)
+        samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * i / rate));
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(file, std::ios::binary);

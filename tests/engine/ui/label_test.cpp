@@ -1,6 +1,8 @@
 // Labels: real glyphs in all five scripts in the face that fits the language, fallback to the CJK face,
 // wrapping, and no rasterising while nothing changes.
 
+#include "engine/ui/Label.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Utf8.h"
@@ -202,7 +203,8 @@ TEST(FontLibraryTest, LanguageCodesNormalise) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"zh-TW", "zh-hant"}, {"zh_Hant_HK", "zh-hant"}, {"zh", "zh-hans"}, {"zh-CN", "zh-hans"},
-                 {"ko-KR", "ko"}, {"ja", "ja"}, {"EN_us", "en"}};
+    } cases[] = {{"zh-TW", "zh-hant"}, {"zh_Hant_HK", "zh-hant"}, {"zh", "zh-hans"},
+                 {"zh-CN", "zh-hans"}, {"ko-KR", "ko"},           {"ja", "ja"},
+                 {"EN_us", "en"}};
     for (const Case& c : cases) EXPECT_EQ(FontLibrary::NormalizeLanguage(c.in), c.out) << c.in;
 }

@@ -86,8 +86,10 @@ TEST_F(RoutingTest, HiddenDisabledAndParkedElementsLetThePointerThrough) {
         {"inactive object", [](Button* b, Canvas*) { b->Owner()->SetActive(false); }},
         {"disabled canvas", [](Button*, Canvas* c) { c->SetEnabled(false); }},
         {"disabled image", [](Button* b, Canvas*) { b->Owner()->GetComponent<Image>()->SetEnabled(false); }},
-        {"no raycast target", [](Button* b, Canvas*) { b->Owner()->GetComponent<Image>()->SetRaycastTarget(false); }},
-        {"parked off screen", [](Button* b, Canvas*) { b->GetTransform().SetLocalPosition(Vec3(0, 5000, 0)); }},
+        {"no raycast target",
+         [](Button* b, Canvas*) { b->Owner()->GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"parked off screen",
+         [](Button* b, Canvas*) { b->GetTransform().SetLocalPosition(Vec3(0, 5000, 0)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
