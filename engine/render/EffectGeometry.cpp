@@ -2,10 +2,38 @@
 
 #include <cmath>
 
+#include "engine/core/App.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Trail.h"
 
 namespace engine {
+
+void EffectGeometry::Collect() {
+    _particleEffects.clear();
+    _trails.clear();
+    App* app = App::Instance();
+    if (!app) return;
+    for (Scene* scene : {&app->PersistentScene(), &app->ActiveScene()})
+        for (const SceneObject* root : scene->Roots()) CollectFrom(*root);
+}
+
+void EffectGeometry::CollectFrom(const SceneObject& object) {
+    // Inactive subtrees (closed screens, parked effects) are skipped whole.
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+            if (p->ParticleCount()) _particleEffects.push_back(p);
+        } else if (auto* t = dynamic_cast<const Trail*>(c.get())) {
+            if (t->Points().size() >= 2) _trails.push_back(t);
+        }
+    }
+    for (const Transform* child : object.GetTransform().Children()) CollectFrom(*child->Owner());
+}
 
 void EffectGeometry::Begin(const Vec3& eye, const Vec3& right, const Vec3& up) {
     _eye = eye;
@@ -18,18 +46,15 @@ void EffectGeometry::Begin(const Vec3& eye, const Vec3& right, const Vec3& up) {
 void EffectGeometry::Build(const Camera& camera) {
     const Transform& t = camera.GetTransform();
     Begin(t.Position(), t.Right(), t.Up());
+    for (const ParticleEffect* p : _particleEffects) AddParticles(*p);
+    for (const Trail* trail : _trails) AddTrail(*trail);
 }
 
-void EffectGeometry::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 uvMin, Vec2 uvMax,
-                          const Vec4& ca, const Vec4& cb, const std::shared_ptr<Texture>& texture, bool additive) {
-    if (_batches.empty() || _batches.back().texture != texture || _batches.back().additive != additive)
-        _batches.push_back({texture, additive, _vertices.size() / 4, 0});
+void EffectGeometry::Batch(const std::shared_ptr<Texture>& texture, bool additive, EffectShape shape) {
+    if (_batches.empty() || _batches.back().texture != texture || _batches.back().additive != additive ||
+        _batches.back().shape != shape)
+        _batches.push_back({texture, additive, shape, _vertices.size() / 4, 0});
     ++_batches.back().quadCount;
-    // Texture rows are stored top first, so v = 0 is the top of the picture.
-    _vertices.push_back({a, {uvMin.x, uvMax.y}, ca});
-    _vertices.push_back({b, {uvMax.x, uvMax.y}, cb});
-    _vertices.push_back({c, {uvMax.x, uvMin.y}, cb});
-    _vertices.push_back({d, {uvMin.x, uvMin.y}, ca});
 }
 
 void EffectGeometry::AddBillboard(const Vec3& centre, float size, float rotationDegrees, const Vec4& color,
@@ -38,8 +63,12 @@ void EffectGeometry::AddBillboard(const Vec3& centre, float size, float rotation
     float cs = std::cos(r), sn = std::sin(r);
     Vec3 right = (_right * cs + _up * sn) * (size * 0.5f);
     Vec3 up = (_up * cs - _right * sn) * (size * 0.5f);
-    Quad(centre - right - up, centre + right - up, centre + right + up, centre - right + up, Vec2(0), Vec2(1), color,
-         color, texture, additive);
+    Batch(texture, additive, texture ? EffectShape::Textured : EffectShape::Spot);
+    // Texture rows are stored top first, so v = 0 is the top of the picture.
+    _vertices.push_back({centre - right - up, {0, 1}, color});
+    _vertices.push_back({centre + right - up, {1, 1}, color});
+    _vertices.push_back({centre + right + up, {1, 0}, color});
+    _vertices.push_back({centre - right + up, {0, 0}, color});
 }
 
 void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture,
@@ -48,11 +77,11 @@ void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count, const st
     // The side direction at each point: across the ribbon's line and the view ray.
     auto side = [&](size_t i) {
         Vec3 along = points[std::min(i + 1, count - 1)].position - points[i > 0 ? i - 1 : 0].position;
-        Vec3 toEye = _eye - points[i].position;
-        Vec3 s = glm::cross(along, toEye);
+        Vec3 s = glm::cross(along, _eye - points[i].position);
         float len = glm::length(s);
         return len > 1e-6f ? s / len : _up;
     };
+    const EffectShape shape = texture ? EffectShape::Textured : EffectShape::Ribbon;
     Vec3 prevSide = side(0) * (points[0].width * 0.5f);
     for (size_t i = 0; i + 1 < count; ++i) {
         Vec3 nextSide = side(i + 1) * (points[i + 1].width * 0.5f);
@@ -60,17 +89,39 @@ void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count, const st
         const Vec3& q = points[i + 1].position;
         float u0 = static_cast<float>(i) / static_cast<float>(count - 1);
         float u1 = static_cast<float>(i + 1) / static_cast<float>(count - 1);
-        // a, b along the lower edge (p to q), d, c along the upper one; colours blend along u.
-        Vec4 cp = points[i].color, cq = points[i + 1].color;
-        if (_batches.empty() || _batches.back().texture != texture || _batches.back().additive != additive)
-            _batches.push_back({texture, additive, _vertices.size() / 4, 0});
-        ++_batches.back().quadCount;
-        _vertices.push_back({p - prevSide, {u0, 1}, cp});
-        _vertices.push_back({q - nextSide, {u1, 1}, cq});
-        _vertices.push_back({q + nextSide, {u1, 0}, cq});
-        _vertices.push_back({p + prevSide, {u0, 0}, cp});
+        Batch(texture, additive, shape);
+        _vertices.push_back({p - prevSide, {u0, 1}, points[i].color});
+        _vertices.push_back({q - nextSide, {u1, 1}, points[i + 1].color});
+        _vertices.push_back({q + nextSide, {u1, 0}, points[i + 1].color});
+        _vertices.push_back({p + prevSide, {u0, 0}, points[i].color});
         prevSide = nextSide;
     }
+}
+
+void EffectGeometry::AddParticles(const ParticleEffect& effect) {
+    const ParticleMaterial& m = effect.Material();
+    ShaderKind kind = ShaderKind::ParticleAlpha;
+    Material::ShaderKindOf(m.shader, kind);
+    const bool additive = kind == ShaderKind::ParticleAdditive;
+    const bool local = effect.Space() == ParticleSpace::Local;
+    const Transform& t = effect.GetTransform();
+    const Mat4& toWorld = t.LocalToWorld();
+    float scale = 1;
+    if (local) {
+        Vec3 s = glm::abs(t.LossyScale());
+        scale = std::max(s.x, std::max(s.y, s.z));
+    }
+    for (const Particle& p : effect.Particles()) {
+        Vec3 centre = local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
+        AddBillboard(centre, p.size * scale, p.rotation, p.color * m.color, m.mainTexture, additive);
+    }
+}
+
+void EffectGeometry::AddTrail(const Trail& trail) {
+    const std::vector<TrailPoint>& points = trail.Points();
+    _ribbon.clear();
+    for (const TrailPoint& p : points) _ribbon.push_back({p.position, p.width, p.color});
+    AddRibbon(_ribbon.data(), _ribbon.size(), nullptr, false);
 }
 
 }  // namespace engine

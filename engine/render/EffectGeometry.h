@@ -11,7 +11,10 @@
 namespace engine {
 
 class Camera;
+class ParticleEffect;
+class SceneObject;
 class Texture;
+class Trail;
 
 struct EffectVertex {
     Vec3 position;
@@ -19,10 +22,18 @@ struct EffectVertex {
     Vec4 color;
 };
 
-// A run of quads drawn with one texture (none: a soft round spot) and one blend.
+// How an untextured quad is shaded.
+enum class EffectShape : uint8_t {
+    Textured,  // the texture times the colour
+    Spot,      // a soft round spot (a particle without a texture)
+    Ribbon,    // soft along both long edges (a trail)
+};
+
+// A run of quads drawn with one texture, shape and blend.
 struct EffectBatch {
     std::shared_ptr<Texture> texture;
     bool additive = false;
+    EffectShape shape = EffectShape::Textured;
     size_t firstQuad = 0;
     size_t quadCount = 0;
 };
@@ -36,8 +47,13 @@ struct RibbonPoint {
 
 class EffectGeometry {
 public:
-    // Every live particle effect and trail as the camera sees them.
+    // Finds the enabled particle effects and trails of the active and persistent scenes (once a frame).
+    void Collect();
+    // The collected effects as the camera sees them.
     void Build(const Camera& camera);
+    // The effects found by the last Collect.
+    const std::vector<const ParticleEffect*>& ParticleEffects() const { return _particleEffects; }
+    const std::vector<const Trail*>& Trails() const { return _trails; }
 
     // Starts an empty picture for a camera at eye looking along forward with that up axis.
     void Begin(const Vec3& eye, const Vec3& right, const Vec3& up);
@@ -47,18 +63,25 @@ public:
                       const std::shared_ptr<Texture>& texture, bool additive);
     // A ribbon through the points, turned about its own line to face the eye; u runs along it.
     void AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture, bool additive);
+    // Every live particle of the effect, in the world.
+    void AddParticles(const ParticleEffect& effect);
+    // The trail's ribbon.
+    void AddTrail(const Trail& trail);
 
     // Four vertices a quad: bottom-left, bottom-right, top-right, top-left.
     const std::vector<EffectVertex>& Vertices() const { return _vertices; }
     const std::vector<EffectBatch>& Batches() const { return _batches; }
 
 private:
-    void Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 uvMin, Vec2 uvMax, const Vec4& ca,
-              const Vec4& cb, const std::shared_ptr<Texture>& texture, bool additive);
+    void Batch(const std::shared_ptr<Texture>& texture, bool additive, EffectShape shape);
+    void CollectFrom(const SceneObject& object);
 
     Vec3 _eye{0}, _right{1, 0, 0}, _up{0, 1, 0};
     std::vector<EffectVertex> _vertices;
     std::vector<EffectBatch> _batches;
+    std::vector<const ParticleEffect*> _particleEffects;
+    std::vector<const Trail*> _trails;
+    std::vector<RibbonPoint> _ribbon;
 };
 
 }  // namespace engine

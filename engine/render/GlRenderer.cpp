@@ -532,6 +532,7 @@ void GlRenderer::Impl::UpdateScreenSize() {
 }
 
 void GlRenderer::Impl::PrepareItems() {
+    effects.Collect();
     opaque.clear();
     transparent.clear();
     instances.clear();
@@ -652,7 +653,7 @@ void GlRenderer::Impl::DrawEffects(const Camera& camera) {
     SetCull(false);
     for (const EffectBatch& b : effects.Batches()) {
         SetBlend(b.additive ? Blend::Additive : Blend::Alpha);
-        glUniform1i(effSoft, b.texture ? 0 : 1);
+        glUniform1i(effSoft, static_cast<int>(b.shape));
         glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));

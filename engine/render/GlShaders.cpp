@@ -99,13 +99,15 @@ const char* const kEffectFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uSoft;  // 1: no texture, a soft round spot
+uniform int uSoft;  // 0 textured, 1 a soft round spot, 2 a ribbon soft along its edges
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
     if (uSoft == 1) {
         float r = length(vUv - 0.5) * 2.0;
-        c.a *= 1.0 - smoothstep(0.6, 1.0, r);
+        c.a *= 1.0 - smoothstep(0.5, 1.0, r);
+    } else if (uSoft == 2) {
+        c.a *= 1.0 - smoothstep(0.6, 1.0, abs(vUv.y * 2.0 - 1.0));
     } else {
         c *= texture(uTex, vUv);
     }
