@@ -184,82 +184,66 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
     _added.clear();
 }
 
-TweenHandle TweenManager::Move(SceneObject* target, const Vec3& to, float duration) {
+TweenManager::Tween TweenManager::Make(TweenKind kind, Object* target, float duration) {
     Tween t;
-    t.kind = TweenKind::Position;
+    t.kind = kind;
     t.target = target;
-    t.to = to;
     t.duration = duration;
+    return t;
+}
+
+TweenHandle TweenManager::Move(SceneObject* target, const Vec3& to, float duration) {
+    Tween t = Make(TweenKind::Position, target, duration);
+    t.to = to;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::MoveLocal(SceneObject* target, const Vec3& to, float duration) {
-    Tween t;
-    t.kind = TweenKind::LocalPosition;
-    t.target = target;
+    Tween t = Make(TweenKind::LocalPosition, target, duration);
     t.to = to;
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::MoveAxis(SceneObject* target, int axis, float to, float duration, bool local) {
-    Tween t;
-    t.kind = local ? TweenKind::LocalPositionAxis : TweenKind::PositionAxis;
-    t.target = target;
+    Tween t = Make(local ? TweenKind::LocalPositionAxis : TweenKind::PositionAxis, target, duration);
     t.axis = std::clamp(axis, 0, 2);
     t.to[t.axis] = to;
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::Scale(SceneObject* target, const Vec3& to, float duration) {
-    Tween t;
-    t.kind = TweenKind::Scale;
-    t.target = target;
+    Tween t = Make(TweenKind::Scale, target, duration);
     t.to = to;
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::Rotate(SceneObject* target, const Vec3& toDegrees, float duration, bool local) {
-    Tween t;
-    t.kind = local ? TweenKind::LocalRotation : TweenKind::Rotation;
-    t.target = target;
+    Tween t = Make(local ? TweenKind::LocalRotation : TweenKind::Rotation, target, duration);
     t.qto = EulerToQuat(toDegrees);
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::Value(Object* owner, float from, float to, std::function<void(float)> setter,
                                 float duration) {
-    Tween t;
-    t.kind = TweenKind::Float;
-    t.target = owner;
+    Tween t = Make(TweenKind::Float, owner, duration);
     t.from.x = from;
     t.to.x = to;
     t.floatSetter = std::move(setter);
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::Value(Object* owner, const Vec3& from, const Vec3& to,
                                 std::function<void(const Vec3&)> setter, float duration) {
-    Tween t;
-    t.kind = TweenKind::Vector;
-    t.target = owner;
+    Tween t = Make(TweenKind::Vector, owner, duration);
     t.from = from;
     t.to = to;
     t.vecSetter = std::move(setter);
-    t.duration = duration;
     return Add(std::move(t));
 }
 
 TweenHandle TweenManager::Path(SceneObject* target, std::vector<Vec3> points, float duration, bool local) {
-    Tween t;
-    t.kind = local ? TweenKind::LocalPath : TweenKind::Path;
-    t.target = target;
+    Tween t = Make(local ? TweenKind::LocalPath : TweenKind::Path, target, duration);
     t.points = std::move(points);
-    t.duration = duration;
     return Add(std::move(t));
 }
 

@@ -101,6 +101,7 @@ private:
         std::function<void()> onComplete;
     };
     Tween* FindTween(uint64_t id);
+    static Tween Make(TweenKind kind, Object* target, float duration);
     TweenHandle Add(Tween t);
     void Begin(Tween& t);
     void Apply(Tween& t, float k);
