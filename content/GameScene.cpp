@@ -180,7 +180,11 @@ void BuildGameScene(Scene& scene) {
     BuildLight(scene);
     SceneObject* guide = BuildDirectionGuide(scene);
 
+    // The chain lives under one object, which keeps the scene's list of roots short.
+    SceneObject* blocks = scene.CreateObject("Blocks");
+
     GameController::SceneLinks links;
+    links.blockParent = blocks;
     links.mainCamera = camera;
     links.centerObject = centre;
     links.directionGuide = guide;

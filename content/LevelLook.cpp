@@ -22,11 +22,11 @@ const ChapterPalette& Palette(int chapter) {
 }
 
 std::shared_ptr<engine::Material> FlatMaterial(std::string_view hex, std::string_view shader) {
-    static std::map<std::string, std::shared_ptr<engine::Material>, std::less<>> cache;
-    std::string key = std::string(shader) + "|" + std::string(hex);
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<engine::Material>, std::less<>> cache;
+    auto key = std::make_pair(std::string(shader), std::string(hex));
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto material = engine::Material::Create(std::string(shader), engine::ColorFromHex(hex));
+    auto material = engine::Material::Create(key.first, engine::ColorFromHex(hex));
     // Toy-like surfaces: a soft sheen, no hard highlights.
     material->SetFloat("_Glossiness", 0.15f);
     cache.emplace(std::move(key), material);
@@ -34,12 +34,21 @@ std::shared_ptr<engine::Material> FlatMaterial(std::string_view hex, std::string
 }
 
 engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec) {
+    // Parts name their colours and shaders with literals: look those up by address first.
+    static std::map<std::pair<const char*, const char*>, std::shared_ptr<engine::Material>> byLiteral;
+    auto& material = byLiteral[{spec.shader, spec.color}];
+    if (!material) material = FlatMaterial(spec.color, spec.shader);
+    return AddPart(scene, parent, spec, material);
+}
+
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec,
+                             std::shared_ptr<engine::Material> material) {
     engine::SceneObject* part = scene.CreateObject(spec.name, parent);
     engine::Transform& t = part->GetTransform();
     t.SetLocalPosition(spec.position);
     t.SetLocalScale(spec.scale);
     if (spec.euler != engine::Vec3(0)) t.SetLocalEulerAngles(spec.euler);
-    auto* renderer = part->AddComponent<engine::MeshRenderer>(spec.mesh, FlatMaterial(spec.color, spec.shader));
+    auto* renderer = part->AddComponent<engine::MeshRenderer>(spec.mesh, std::move(material));
     if (spec.blobShadow) renderer->SetCastsBlobShadow(true);
     return part;
 }

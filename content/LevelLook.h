@@ -53,5 +53,8 @@ struct PartSpec {
     const char* shader = "Standard";
 };
 engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec);
+// The same with a material of the caller's choice.
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec,
+                             std::shared_ptr<engine::Material> material);
 
 }  // namespace brisvane::content

@@ -62,6 +62,7 @@ void GameController::Awake() {
     _mainCamera = _links.mainCamera;
     _centerObject = _links.centerObject;
     _directionGuide = _links.directionGuide;
+    _blockParent = _links.blockParent;
     _openingScene = _links.openingScene;
     _openingGraphic = _links.openingGraphic;
     _openingButton = _links.openingButton;
@@ -282,7 +283,7 @@ SceneObject* GameController::MakeBlock(CHAPTER chapter, const ProgressFacts& fac
     const DrawRange range = ChainRules::TemplateRange(chapter, facts, n, initial);
     const engine::Prefab& prefab = (*templates)[GetRandom(range.min, range.max)];
 
-    SceneObject* created = engine::Instantiate(prefab);
+    SceneObject* created = engine::Instantiate(prefab, _blockParent.Get());
     if (!created) return nullptr;
     created->SetName(std::to_string(index));
     created->GetTransform().SetRotation(engine::IdentityQuat());

@@ -27,6 +27,8 @@ public:
         ObjectRef mainCamera;
         ObjectRef centerObject;
         ObjectRef directionGuide;
+        // Parent of the chain's blocks (none: scene roots).
+        ObjectRef blockParent;
         // Start platforms; left empty, the scene's "StartBlock0" becomes entry 0.
         ObjectList startBlocks;
         std::vector<std::string> chapter1Blocks;
@@ -162,6 +164,7 @@ private:
     ObjectRef _nextBlock;
     ObjectRef _centerObject;
     ObjectRef _directionGuide;
+    ObjectRef _blockParent;
     int _blockIdle = 0;
     bool _blockDirection = false;
     std::map<Enums::CHAPTER, const std::vector<engine::Prefab>*> _blockDictionary;
