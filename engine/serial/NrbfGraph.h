@@ -34,6 +34,7 @@ struct Value {
         v.nullCount = count;
         return v;
     }
+    // Primitives of each type.
     static Value Boolean(bool b) { return Make(PrimitiveType::Boolean, b ? 1 : 0); }
     static Value Byte(std::uint8_t b) { return Make(PrimitiveType::Byte, b); }
     static Value SByte(std::int8_t b) {
@@ -82,6 +83,7 @@ struct Value {
         return v;
     }
 
+    // Kind tests and typed reads (the reads assume the caller checked the primitive type).
     bool IsNull() const { return kind == ValueKind::Null; }
     bool Is(PrimitiveType type) const { return kind == ValueKind::Primitive && primitive == type; }
     bool AsBoolean() const { return bits != 0; }

@@ -28,6 +28,7 @@ class RuntimeDictionary {
 public:
     using Entry = std::pair<Key, Value>;
 
+    // Number of entries, and look-ups by key.
     std::int32_t Count() const { return static_cast<std::int32_t>(_entries.size()); }
     bool ContainsKey(Key key) const { return Find(key) != nullptr; }
     Value* Find(Key key) {
@@ -69,6 +70,7 @@ public:
         Bump();
     }
 
+    // The entries in the runtime's enumeration order (insertion order, as nothing is removed).
     auto begin() const { return _entries.begin(); }
     auto end() const { return _entries.end(); }
     auto begin() { return _entries.begin(); }
