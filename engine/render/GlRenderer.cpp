@@ -258,8 +258,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Settings& settings, std::st
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) { _impl->UpdateScreenSize(); }
 
 GlRenderer::~GlRenderer() {
+    // SDL's video stays up: unloading the GL driver would drop code it registered for the process's life.
     _impl->Shutdown();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 SDL_Window* GlRenderer::Window() const { return _impl->window; }

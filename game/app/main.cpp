@@ -17,6 +17,10 @@
 #include "engine/ui/UiModule.h"
 #include "game/app/CommandLine.h"
 
+// In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
