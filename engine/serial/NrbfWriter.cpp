@@ -13,7 +13,7 @@ namespace {
 const char kLibraryToken = 0;
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw SerialError("cannot serialise: " + what, 0);
+    throw SerialError("cannot serialise: " + what);
 }
 
 bool Compatible(const ClassType& a, const ClassType& b) {

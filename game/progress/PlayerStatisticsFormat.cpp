@@ -95,7 +95,7 @@ Value Enum(Graph& g, const ClassType& type, std::int32_t value) {
 // ---- Reading ----
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw SerialError("not a player record: " + what, 0);
+    throw SerialError("not a player record: " + what);
 }
 
 bool NameIs(const Object& o, std::string_view expected) {
