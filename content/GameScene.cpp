@@ -50,9 +50,9 @@ SceneObject* BuildPlatform(Scene& scene, SceneObject* parent, const char* name, 
     AddBoxVolume(block, {0, -height / 2, 0}, {size, height, size}, false);
     SceneObject* visual = scene.CreateObject("Mesh", block);
     visual->GetTransform().SetLocalPosition({0, -height, 0});
-    auto part = [&](PartSpec spec) {
-        spec.position += Vec3(0, height, 0);
-        return AddPart(scene, visual, spec);
+    auto part = [&](PartDesc desc) {
+        desc.position += Vec3(0, height, 0);
+        return AddPart(scene, visual, desc);
     };
     part({"Top", MeshKind::Box, {0, -0.15f, 0}, {size, 0.3f, size}, Vec3(0), p.top});
     part({"Body", MeshKind::Box, {0, -1.65f, 0}, {size * 0.94f, 2.7f, size * 0.94f}, Vec3(0), p.side});
@@ -94,7 +94,6 @@ SceneObject* BuildBackground(Scene& scene, SceneObject* centre) {
     static const char* kHills[3] = {"#A8D8A0", "#E7A77A", "#3E7A4A"};
     static const float kSectionZ[3] = {66.0f, 200.0f, 345.0f};
     SceneObject* background = scene.CreateObject("Background", centre);
-    background->SetTag("Untagged");
     background->GetTransform().SetLocalPosition({0, 0, -6.0f});
     for (int c = 0; c < 3; ++c) {
         const ChapterPalette& p = Palette(c);

@@ -33,23 +33,23 @@ std::shared_ptr<engine::Material> FlatMaterial(std::string_view hex, std::string
     return material;
 }
 
-engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec) {
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartDesc& desc) {
     // Parts name their colours and shaders with literals: look those up by address first.
     static std::map<std::pair<const char*, const char*>, std::shared_ptr<engine::Material>> byLiteral;
-    auto& material = byLiteral[{spec.shader, spec.color}];
-    if (!material) material = FlatMaterial(spec.color, spec.shader);
-    return AddPart(scene, parent, spec, material);
+    auto& material = byLiteral[{desc.shader, desc.color}];
+    if (!material) material = FlatMaterial(desc.color, desc.shader);
+    return AddPart(scene, parent, desc, material);
 }
 
-engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec,
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartDesc& desc,
                              std::shared_ptr<engine::Material> material) {
-    engine::SceneObject* part = scene.CreateObject(spec.name, parent);
+    engine::SceneObject* part = scene.CreateObject(desc.name, parent);
     engine::Transform& t = part->GetTransform();
-    t.SetLocalPosition(spec.position);
-    t.SetLocalScale(spec.scale);
-    if (spec.euler != engine::Vec3(0)) t.SetLocalEulerAngles(spec.euler);
-    auto* renderer = part->AddComponent<engine::MeshRenderer>(spec.mesh, std::move(material));
-    if (spec.blobShadow) renderer->SetCastsBlobShadow(true);
+    t.SetLocalPosition(desc.position);
+    t.SetLocalScale(desc.scale);
+    if (desc.euler != engine::Vec3(0)) t.SetLocalEulerAngles(desc.euler);
+    auto* renderer = part->AddComponent<engine::MeshRenderer>(desc.mesh, std::move(material));
+    if (desc.blobShadow) renderer->SetCastsBlobShadow(true);
     return part;
 }
 

@@ -42,7 +42,7 @@ const ChapterPalette& Palette(int chapter);
 std::shared_ptr<engine::Material> FlatMaterial(std::string_view hex, std::string_view shader = "Standard");
 
 // A primitive part below parent: its mesh, local position, scale, Euler degrees and colour.
-struct PartSpec {
+struct PartDesc {
     const char* name = "Part";
     engine::MeshKind mesh = engine::MeshKind::Box;
     engine::Vec3 position{0};
@@ -52,9 +52,9 @@ struct PartSpec {
     bool blobShadow = false;
     const char* shader = "Standard";
 };
-engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec);
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartDesc& desc);
 // The same with a material of the caller's choice.
-engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartSpec& spec,
+engine::SceneObject* AddPart(engine::Scene& scene, engine::SceneObject* parent, const PartDesc& desc,
                              std::shared_ptr<engine::Material> material);
 
 }  // namespace brisvane::content

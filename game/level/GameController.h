@@ -76,8 +76,9 @@ public:
     void SetCurrentBlock(engine::SceneObject* block) { _currBlock = block; }
     engine::SceneObject* GetNextBlock() const { return _nextBlock.Get(); }
     engine::SceneObject* GetPrevBlock() const { return _prevBlock.Get(); }
-    // Makes the block step places after the given chain block the next block. Past the end of the
-    // chain the next block is what follows the chain: the start platform listed for the chapter.
+    // Makes the block step places after the given chain block the next block. From the last block, or
+    // a step past it, the next block is what follows the chain: the start platform listed for the
+    // chapter and loop counter, or the last chain block while that platform does not exist.
     void SetNextBlock(engine::SceneObject* block, int step);
     // Makes the block before the given one the previous block.
     void SetPrevBlock(engine::SceneObject* block);
