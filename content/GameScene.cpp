@@ -124,7 +124,8 @@ SceneObject* BuildCentreObject(Scene& scene) {
     SceneObject* ground = scene.CreateObject("Ground", centre);
     ground->SetTag("ground");
     ground->GetTransform().SetLocalPosition({0, below + kGroundTop - 0.5f, 0});
-    AddBoxVolume(ground, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, false);
+    // The scene opens on chapter 1's lake; the ground of chapters 2 and 3 waits switched off.
+    AddBoxVolume(ground, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, false, false);
 
     BuildBackground(scene, centre);
     return centre;

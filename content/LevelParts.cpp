@@ -152,8 +152,9 @@ std::shared_ptr<const engine::AnimatorController> MonsterMotion() {
 
 }  // namespace
 
-void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, bool trigger) {
-    object->AddComponent<engine::BoxVolume>(size, centre, trigger);
+void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, bool trigger, bool enabled) {
+    auto* volume = object->AddComponent<engine::BoxVolume>(size, centre, trigger);
+    if (!enabled) volume->SetEnabled(false);
 }
 
 void AddBlockSpring(engine::SceneObject* block) { block->AddComponent<engine::Animator>(BlockSpring()); }

@@ -13,7 +13,9 @@ class SceneObject;
 namespace brisvane::content {
 
 // A box volume on the object: centre and size in its local space; triggers report and never block.
-void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size, bool trigger);
+// A volume made switched off takes part in nothing until switched on.
+void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size, bool trigger,
+                  bool enabled = true);
 
 // The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the block's
 // child "Mesh" (scaled about its own origin, the foot of the block), "Jump" springs it back with a

@@ -10,6 +10,7 @@
 #include "content/BlockTemplates.h"
 #include "content/Content.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "game/level/Block.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
@@ -94,6 +95,29 @@ TEST_F(GameSceneTest, TheSeedRepeatsTheChain) {
     ASSERT_EQ(a.templates.size(), 7u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+TEST_F(GameSceneTest, RaysFromAboveLandOnTheBlockTopsAndFallThroughTheLakeToTheDeathLine) {
+    engine::test::HeadlessApp app(6);
+    ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
+    app.Step(2);
+    GameController* level = GameController::_sharedInstance;
+    ASSERT_NE(level, nullptr);
+    const engine::Vec3 down(0, -1, 0);
+    for (int i = 0; i < 7; ++i) {
+        engine::SceneObject* block = level->GetBlockList()[i].Get();
+        const engine::Vec3 top = block->GetTransform().Position();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(top + engine::Vec3(0, 5, 0), down, hit, 20)) << "block " << i;
+        EXPECT_EQ(hit.object, block) << "coins, hearts and monsters are triggers";
+        EXPECT_NEAR(hit.point.y, top.y, 1e-3f);
+    }
+    // Beside the start platform: through the lake's trigger onto the fall plane.
+    const engine::Vec3 start = app.ActiveScene().FindPath("StartBlock0/StartBlock")->GetTransform().Position();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(start + engine::Vec3(6, 5, 0), down, hit, 40));
+    EXPECT_EQ(hit.object->Tag(), "background");
+    EXPECT_LT(hit.point.y, 0.0f);
 }
 
 TEST_F(GameSceneTest, EveryTemplateHasAFootprintOfTwoToFiveAndItsPieces) {
