@@ -53,8 +53,7 @@ void BoxVolume::SetTrigger(bool trigger) {
 }
 
 void BoxVolume::GeometryChanged() {
-    // A version no transform has: the next sync re-reads this volume.
-    _syncedVersion = 0;
+    if (_world) _world->GeometryChanged(this);
 }
 
 Bounds BoxVolume::WorldBounds() const {

@@ -123,6 +123,7 @@ private:
     bool _usesCompound = false;
     Vec3 _centerOfMass{0};  // in the object's unscaled frame
     uint64_t _syncedVersion = 0;
+    Quat _writtenRotation{1, 0, 0, 0};  // the rotation last exchanged with the transform
     Vec3 _preStepVelocity{0};
 
     Vec3 _velocity{0};

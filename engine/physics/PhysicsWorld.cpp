@@ -306,9 +306,9 @@ PhysicsWorld::~PhysicsWorld() {
         b->_compound.reset();
         b->_world = nullptr;
     }
-    for (BoxVolume* v : _statics) {
-        RemoveVolumeObject(v);
-        v->_world = nullptr;
+    for (StaticEntry& e : _statics) {
+        RemoveVolumeObject(e.volume);
+        e.volume->_world = nullptr;
     }
     _world.reset();
 }
@@ -423,15 +423,15 @@ void PhysicsWorld::Attach(BoxVolume* v, PhysicsBody* body) {
     Quat rotation;
     PhysicsInternal::Geometry(v, center, rotation, half);
     PhysicsInternal::EnsureShape(v, half);
-    v->_syncedVersion = v->GetTransform().Version();
+    v->_syncedVersion = v->Owner()->GetTransform().Version();
     if (!body) {
         v->_relPosition = center;
         v->_relRotation = rotation;
         AddVolumeObject(v);
-        _statics.push_back(v);
+        _statics.push_back({&v->Owner()->GetTransform(), v->Owner()->GetTransform().Version(), v});
         return;
     }
-    const Transform& bt = body->GetTransform();
+    const Transform& bt = body->Owner()->GetTransform();
     Quat inv = glm::inverse(bt.Rotation());
     v->_relPosition = inv * (center - bt.Position());
     v->_relRotation = glm::normalize(inv * rotation);
@@ -449,7 +449,7 @@ void PhysicsWorld::Detach(BoxVolume* v) {
     if (!b) {
         if (v->_object) {
             RemoveVolumeObject(v);
-            std::erase(_statics, v);
+            std::erase_if(_statics, [v](const StaticEntry& e) { return e.volume == v; });
         }
         return;
     }
@@ -474,7 +474,7 @@ void PhysicsWorld::AddVolumeObject(BoxVolume* v) {
     if (v->_body) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         o->setActivationState(DISABLE_DEACTIVATION);
-        const Transform& bt = v->_body->GetTransform();
+        const Transform& bt = v->_body->Owner()->GetTransform();
         Quat q = bt.Rotation();
         o->setWorldTransform(ToBt(q * v->_relRotation, bt.Position() + q * v->_relPosition));
     } else {
@@ -498,7 +498,7 @@ void PhysicsWorld::RemoveVolumeObject(BoxVolume* v) {
 void PhysicsWorld::RebuildBody(PhysicsBody* b) {
     btRigidBody* rb = b->_rigid.get();
     if (!rb) return;
-    const Transform& t = b->GetTransform();
+    const Transform& t = b->Owner()->GetTransform();
     Vec3 p = t.Position();
     Quat inv = glm::inverse(t.Rotation());
     Vec3 com(0);
@@ -510,7 +510,7 @@ void PhysicsWorld::RebuildBody(PhysicsBody* b) {
         PhysicsInternal::Geometry(v, center, rotation, half);
         v->_relPosition = inv * (center - p);
         v->_relRotation = glm::normalize(inv * rotation);
-        v->_syncedVersion = v->GetTransform().Version();
+        v->_syncedVersion = v->Owner()->GetTransform().Version();
         PhysicsInternal::EnsureShape(v, half);
         float w = half.x * half.y * half.z;
         com += v->_relPosition * w;
@@ -575,18 +575,19 @@ void PhysicsWorld::ReAddBody(PhysicsBody* b) {
 }
 
 void PhysicsWorld::PlaceBody(PhysicsBody* b) {
-    const Transform& t = b->GetTransform();
+    const Transform& t = b->Owner()->GetTransform();
     Quat q = t.Rotation();
     btTransform x = ToBt(q, t.Position() + q * b->_centerOfMass);
     b->_rigid->setCenterOfMassTransform(x);
     b->_rigid->setInterpolationWorldTransform(x);
+    b->_writtenRotation = q;
     if (b->_rigid->isInWorld()) _world->updateSingleAabb(b->_rigid.get());
     b->_syncedVersion = t.Version();
 }
 
 void PhysicsWorld::PlaceTriggers(PhysicsBody* b) {
     if (b->_triggers.empty()) return;
-    const Transform& t = b->GetTransform();
+    const Transform& t = b->Owner()->GetTransform();
     Vec3 p = t.Position();
     Quat q = t.Rotation();
     for (BoxVolume* v : b->_triggers) {
@@ -595,11 +596,13 @@ void PhysicsWorld::PlaceTriggers(PhysicsBody* b) {
     }
 }
 
-void PhysicsWorld::SyncVolume(BoxVolume* v) {
+void PhysicsWorld::SyncVolume(StaticEntry& entry) {
+    BoxVolume* v = entry.volume;
     Vec3 center, half;
     Quat rotation;
     PhysicsInternal::Geometry(v, center, rotation, half);
-    v->_syncedVersion = v->GetTransform().Version();
+    entry.version = entry.transform->Version();
+    v->_syncedVersion = entry.version;
     v->_relPosition = center;
     v->_relRotation = rotation;
     PhysicsInternal::EnsureShape(v, half);
@@ -608,10 +611,18 @@ void PhysicsWorld::SyncVolume(BoxVolume* v) {
     _world->updateSingleAabb(o);
 }
 
+void PhysicsWorld::GeometryChanged(BoxVolume* v) {
+    // A version no transform has: the next sync re-reads the volume.
+    v->_syncedVersion = 0;
+    if (v->_body) return;
+    for (StaticEntry& e : _statics)
+        if (e.volume == v) e.version = 0;
+}
+
 void PhysicsWorld::SyncTransforms() {
     for (size_t i = 0; i < _bodies.size(); ++i) {
         PhysicsBody* b = _bodies[i];
-        const Transform& bt = b->GetTransform();
+        const Transform& bt = b->Owner()->GetTransform();
         bool moved = bt.Version() != b->_syncedVersion;
         bool triggersMoved = false;
         bool readPose = false;
@@ -624,12 +635,12 @@ void PhysicsWorld::SyncTransforms() {
             readPose = true;
         };
         for (BoxVolume* v : b->_solids) {
-            if (v->GetTransform().Version() == v->_syncedVersion) continue;
+            if (v->Owner()->GetTransform().Version() == v->_syncedVersion) continue;
             pose();
             Vec3 center, half;
             Quat rotation;
             PhysicsInternal::Geometry(v, center, rotation, half);
-            v->_syncedVersion = v->GetTransform().Version();
+            v->_syncedVersion = v->Owner()->GetTransform().Version();
             Vec3 rel = inv * (center - p);
             Quat relRot = glm::normalize(inv * rotation);
             if (!SameVector(rel, v->_relPosition) || !SameRotation(relRot, v->_relRotation) ||
@@ -637,12 +648,12 @@ void PhysicsWorld::SyncTransforms() {
                 b->_shapeDirty = true;
         }
         for (BoxVolume* v : b->_triggers) {
-            if (v->GetTransform().Version() == v->_syncedVersion) continue;
+            if (v->Owner()->GetTransform().Version() == v->_syncedVersion) continue;
             pose();
             Vec3 center, half;
             Quat rotation;
             PhysicsInternal::Geometry(v, center, rotation, half);
-            v->_syncedVersion = v->GetTransform().Version();
+            v->_syncedVersion = v->Owner()->GetTransform().Version();
             v->_relPosition = inv * (center - p);
             v->_relRotation = glm::normalize(inv * rotation);
             PhysicsInternal::EnsureShape(v, half);
@@ -657,10 +668,8 @@ void PhysicsWorld::SyncTransforms() {
             PlaceTriggers(b);
         }
     }
-    for (size_t i = 0; i < _statics.size(); ++i) {
-        BoxVolume* v = _statics[i];
-        if (v->GetTransform().Version() != v->_syncedVersion) SyncVolume(v);
-    }
+    for (StaticEntry& e : _statics)
+        if (e.transform->Version() != e.version) SyncVolume(e);
 }
 
 // ---- Stepping ----
@@ -692,21 +701,28 @@ void PhysicsWorld::WriteBack() {
         float limit = b->_maxAngularVelocity;
         if (w.length2() > limit * limit) rb->setAngularVelocity(w * (limit / w.length()));
         const btTransform& x = rb->getCenterOfMassTransform();
-        Quat q = glm::normalize(FromBt(x.getRotation()));
+        // A body frozen in rotation keeps the rotation it was given; one that did not turn leaves it alone.
+        bool frozen = (b->_constraints & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+        Quat q = frozen ? b->_writtenRotation : glm::normalize(FromBt(x.getRotation()));
         Vec3 p = FromBt(x.getOrigin()) - q * b->_centerOfMass;
         Transform& t = b->Owner()->GetTransform();
         t.SetPosition(p);
-        t.SetRotation(q);
-        // Read back at once so that the next change anywhere above a volume bumps its version again.
-        (void)t.LocalToWorld();
+        if (!(q == b->_writtenRotation)) {
+            t.SetRotation(q);
+            b->_writtenRotation = q;
+        }
         b->_syncedVersion = t.Version();
+        // Volumes further down read their pose back at once, so that the next change anywhere above them
+        // bumps their version again.
         for (BoxVolume* v : b->_solids) {
-            (void)v->GetTransform().LocalToWorld();
-            v->_syncedVersion = v->GetTransform().Version();
+            const Transform& vt = v->Owner()->GetTransform();
+            if (&vt != &t) (void)vt.LocalToWorld();
+            v->_syncedVersion = vt.Version();
         }
         for (BoxVolume* v : b->_triggers) {
-            (void)v->GetTransform().LocalToWorld();
-            v->_syncedVersion = v->GetTransform().Version();
+            const Transform& vt = v->Owner()->GetTransform();
+            if (&vt != &t) (void)vt.LocalToWorld();
+            v->_syncedVersion = vt.Version();
         }
         PlaceTriggers(b);
     }

@@ -59,6 +59,13 @@ private:
     friend class PhysicsBody;
     friend class BoxVolume;
 
+    // Switched-on volumes without a body, with the transform version last pushed into Bullet; kept
+    // together so that the per-step check touches one array.
+    struct StaticEntry {
+        const Transform* transform;
+        uint64_t version;
+        BoxVolume* volume;
+    };
     struct PendingEvent {
         uint64_t key = 0;
         Ref<BoxVolume> a, b;  // a is the first object of Bullet's pair
@@ -83,7 +90,9 @@ private:
     void ReAddBody(PhysicsBody* body);
     void PlaceBody(PhysicsBody* body);
     void PlaceTriggers(PhysicsBody* body);
-    void SyncVolume(BoxVolume* volume);
+    void SyncVolume(StaticEntry& entry);
+    // A volume's centre or size changed: re-read it at the next sync.
+    void GeometryChanged(BoxVolume* volume);
     void WriteBack();
     void CollectEvents();
     void Dispatch();
@@ -97,7 +106,7 @@ private:
 
     Vec3 _gravity{0, kDefaultGravityY, 0};
     std::vector<PhysicsBody*> _bodies;
-    std::vector<BoxVolume*> _statics;  // switched-on volumes without a body
+    std::vector<StaticEntry> _statics;
     size_t _volumeCount = 0;
     uint32_t _nextSerial = 0;
     uint64_t _steps = 0;

@@ -46,12 +46,24 @@ ParticleEffect::ParticleEffect() : ParticleEffect(ParticleEmission{}) {}
 ParticleEffect::ParticleEffect(ParticleEmission emission) : _emission(std::move(emission)) {
     gNextSeed = gNextSeed * 1664525u + 1013904223u;
     _rng = gNextSeed | 1u;
+    BuildCurves();
+}
+
+void ParticleEffect::BuildCurves() {
+    // Start colour and size folded in; keys are sampled at the table's points and blended between them.
+    for (int i = 0; i <= kCurveSteps; ++i) {
+        float t = static_cast<float>(i) / kCurveSteps;
+        _colorCurve[i] = _emission.colorOverLife.empty() ? _emission.startColor
+                                                         : _emission.startColor * SampleColor(_emission.colorOverLife, t);
+        _sizeCurve[i] = _emission.sizeOverLife.empty() ? 1.0f : SampleSize(_emission.sizeOverLife, t);
+    }
 }
 
 ParticleEffect::~ParticleEffect() = default;
 
 void ParticleEffect::SetEmission(ParticleEmission emission) {
     _emission = std::move(emission);
+    BuildCurves();
     if (static_cast<int>(_particles.size()) > _emission.maxParticles)
         _particles.resize(static_cast<size_t>(std::max(0, _emission.maxParticles)));
 }
@@ -158,8 +170,7 @@ void ParticleEffect::Advance(float dt) {
     Vec3 g = em.gravity;
     if (em.space == ParticleSpace::Local) g = glm::inverse(GetTransform().Rotation()) * g;
     const float damp = std::max(0.0f, 1.0f - em.drag * dt);
-    const bool colors = !em.colorOverLife.empty();
-    const bool sizes = !em.sizeOverLife.empty();
+    const Vec3 gdt = g * dt;
     for (size_t i = 0; i < _particles.size();) {
         Particle& p = _particles[i];
         p.age += dt;
@@ -168,12 +179,14 @@ void ParticleEffect::Advance(float dt) {
             _particles.pop_back();
             continue;
         }
-        p.velocity = (p.velocity + g * dt) * damp;
+        p.velocity = (p.velocity + gdt) * damp;
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
-        float life = p.age / p.lifetime;
-        p.color = colors ? p.startColor * SampleColor(em.colorOverLife, life) : p.startColor;
-        p.size = sizes ? p.startSize * SampleSize(em.sizeOverLife, life) : p.startSize;
+        float x = p.age * p.invLifetime * kCurveSteps;
+        int k = std::min(static_cast<int>(x), kCurveSteps - 1);
+        float f = x - static_cast<float>(k);
+        p.color = _colorCurve[k] + (_colorCurve[k + 1] - _colorCurve[k]) * f;
+        p.size = p.startSize * (_sizeCurve[k] + (_sizeCurve[k + 1] - _sizeCurve[k]) * f);
         ++i;
     }
 
@@ -253,12 +266,12 @@ void ParticleEffect::Emit(int count, const Mat4& toSpace, const Quat& rotationTo
         p.position = Vec3(toSpace * Vec4(pos, 1));
         p.velocity = rotationToSpace * dir * Draw(em.speed);
         p.lifetime = std::max(Draw(em.lifetime), 1e-3f);
+        p.invLifetime = 1.0f / p.lifetime;
         p.startSize = Draw(em.size);
         p.rotation = Draw(em.rotation);
         p.angularVelocity = Draw(em.angularVelocity);
-        p.startColor = em.startColor;
-        p.color = em.colorOverLife.empty() ? p.startColor : p.startColor * SampleColor(em.colorOverLife, 0);
-        p.size = em.sizeOverLife.empty() ? p.startSize : p.startSize * SampleSize(em.sizeOverLife, 0);
+        p.color = _colorCurve[0];
+        p.size = p.startSize * _sizeCurve[0];
         _particles.push_back(p);
     }
 }

@@ -3,6 +3,7 @@
 // pause and clear (optionally with the effects below). The renderer reads the live particles and the
 // material; drawing is not done here.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,7 +107,8 @@ struct Particle {
     float lifetime = 1;
     float startSize = 1;
     float angularVelocity = 0;
-    Vec4 startColor{1};
+    // 1 / lifetime, kept so that the per-frame update needs no division.
+    float invLifetime = 1;
 };
 
 class ParticleEffect : public Component {
@@ -159,6 +161,8 @@ private:
     enum class State : uint8_t { Stopped, Playing, Paused };
 
     void Emit(int count, const Mat4& toSpace, const Quat& rotationToSpace);
+    // Tables of the colour and size curves, so that a particle's update is two look-ups.
+    void BuildCurves();
     float Random01();
     float Draw(const FloatRange& r) { return r.min + (r.max - r.min) * Random01(); }
     template <class Fn>
@@ -166,8 +170,12 @@ private:
     template <class Fn>
     bool Any(bool withChildren, Fn&& fn) const;
 
+    static constexpr int kCurveSteps = 64;
+
     ParticleEmission _emission;
     ParticleMaterial _material;
+    std::array<Vec4, kCurveSteps + 1> _colorCurve;
+    std::array<float, kCurveSteps + 1> _sizeCurve;
     std::vector<Particle> _particles;
     State _state = State::Stopped;
     bool _cycleDone = false;

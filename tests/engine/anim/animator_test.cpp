@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HeadlessApp.h"
+#include "engine/physics/CountingNew.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -232,4 +233,23 @@ TEST(AnimatorControllerTest, UnknownNamesAreLoggedAndDropped) {
     EXPECT_EQ(c->Transitions().size(), 1u);
     EXPECT_TRUE(app.Log().ContainsFragment("unknown state \"Nowhere\""));
     EXPECT_TRUE(app.Log().ContainsFragment("unknown parameter \"Missing\""));
+}
+
+TEST_F(AnimatorTest, TicksAllocateNothingAfterWarmUp) {
+    int beats = 0;
+    animator->OnEvent("IdleBeat", [&] { ++beats; });
+    auto tick = [&](int i) {
+        if (i % 120 == 0) animator->SetTrigger("PlayerJump");
+        if (i % 120 == 25) animator->SetInteger("Lives", 0);
+        if (i % 120 == 30) {
+            animator->SetInteger("Lives", 3);
+            animator->SetTrigger("PlayerIdle");
+        }
+        animator->Advance(1 / 60.0f);
+    };
+    for (int i = 0; i < 200; ++i) tick(i);
+    long before = test::gNewCalls;
+    for (int i = 200; i < 600; ++i) tick(i);
+    EXPECT_EQ(test::gNewCalls - before, 0);
+    EXPECT_GT(beats, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
+#include "engine/physics/CountingNew.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -227,4 +228,26 @@ TEST_F(EffectsTest, TrailLeavesPointsWhileMovingAndTimeZeroHidesIt) {
     trail->SetTime(1);
     app.Step(2);  // LateUpdate samples by itself
     EXPECT_EQ(trail->Points().size(), 1u);
+}
+
+TEST_F(EffectsTest, SimulationAllocatesNothingAfterWarmUp) {
+    ParticleEmission e;
+    e.rate = 300;
+    e.maxParticles = 200;
+    e.bursts = {{0.5f, 20}};
+    e.colorOverLife = {{0, Vec4(1)}, {1, Vec4(0)}};
+    ParticleEffect* fx = Effect("fx", e);
+    SceneObject* hero = app.ActiveScene().CreateObject("hero");
+    auto* trail = hero->AddComponent<Trail>();
+    trail->SetTime(0.5f);
+    auto frame = [&](int i) {
+        fx->Advance(1 / 60.0f);
+        hero->GetTransform().SetPosition(Vec3(i * 0.2f, 0, 0));
+        trail->Sample(i / 60.0);
+    };
+    for (int i = 0; i < 120; ++i) frame(i);
+    long before = test::gNewCalls;
+    for (int i = 120; i < 360; ++i) frame(i);
+    EXPECT_EQ(test::gNewCalls - before, 0);
+    EXPECT_EQ(fx->ParticleCount(), 200u);
 }

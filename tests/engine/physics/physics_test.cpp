@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingNew.h"
 #include "HeadlessApp.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -36,6 +37,15 @@ public:
     int triggers = 0;
     Contact last;
     std::vector<std::string> others;
+};
+
+// Counts without keeping anything (no allocation in its callbacks).
+class Counter : public Component {
+public:
+    void OnContactStart(const Contact&) override { ++contacts; }
+    void OnTriggerStart(BoxVolume&) override { ++triggers; }
+    int contacts = 0;
+    int triggers = 0;
 };
 
 // On its first contact deactivates the other side and destroys its own object.
@@ -417,4 +427,26 @@ TEST(PhysicsDeterminismTest, TwoIdenticalRunsGiveIdenticalPoses) {
     std::vector<float> second = RunScene();
     EXPECT_EQ(first, second);
     EXPECT_NE(first[1], 2.0f);  // the scene did move
+}
+
+TEST_F(PhysicsTest, StepsAllocateNothingAfterWarmUp) {
+    Physics::SetGravity(Vec3(0, -22, 0));
+    Ground();
+    Box("coin", Vec3(0, 2.5f, 0), Vec3(0.5f), true)->AddComponent<Counter>();
+    SceneObject* hero = Box("hero", Vec3(0, 1.5f, 0), Vec3(1));
+    PhysicsBody* body = Body(hero);
+    auto* counter = hero->AddComponent<Counter>();
+    PhysicsWorld& world = *PhysicsWorld::Current();
+    RaycastHit hit;
+    auto hop = [&](int i) {
+        if (i % 60 == 0) body->SetVelocity(Vec3(0, 10, (i / 60) % 2 ? 1.0f : -1.0f));
+        world.FixedStep(kStep);
+        Physics::Raycast(hero->GetTransform().Position() + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), hit, 10);
+    };
+    for (int i = 0; i < 200; ++i) hop(i);
+    long before = test::gNewCalls;
+    for (int i = 200; i < 400; ++i) hop(i);
+    EXPECT_EQ(test::gNewCalls - before, 0);
+    EXPECT_GE(counter->contacts, 5);  // the hops did land
+    EXPECT_GE(counter->triggers, 5);  // and passed the coin
 }
