@@ -65,7 +65,9 @@ private:
     std::unique_ptr<engine::App> _app;
 };
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 void BM_GenerateBlock(benchmark::State& state) {
     LevelBench bench;

@@ -111,10 +111,14 @@ constexpr float kSlab = 0.3f;  // thickness of the top slab
 // stems only as deep as the top.
 float VolumeDepth(const BlockTemplate& t) {
     switch (t.shape) {
-        case BlockShape::LilyPad: return 0.4f;
-        case BlockShape::Pillar: return 0.8f;
-        case BlockShape::Toadstool: return 1.0f;
-        default: return t.height;
+        case BlockShape::LilyPad:
+            return 0.4f;
+        case BlockShape::Pillar:
+            return 0.8f;
+        case BlockShape::Toadstool:
+            return 1.0f;
+        default:
+            return t.height;
     }
 }
 
@@ -135,21 +139,49 @@ bool IsRound(BlockShape shape) {
 class PlatformBuilder {
 public:
     PlatformBuilder(Scene& scene, SceneObject* visual, const BlockTemplate& t)
-        : _scene(scene), _visual(visual), _t(t), _p(Palette(t.chapter)), _w(t.width), _d(t.depth), _h(t.height) {}
+        : _scene(scene),
+          _visual(visual),
+          _t(t),
+          _p(Palette(t.chapter)),
+          _w(t.width),
+          _d(t.depth),
+          _h(t.height) {}
 
     void Build() {
         switch (_t.shape) {
-            case BlockShape::Square: Square(); break;
-            case BlockShape::Round: Round(); break;
-            case BlockShape::LilyPad: LilyPad(); break;
-            case BlockShape::Hexagon: Hexagon(); break;
-            case BlockShape::Stone: Stone(); break;
-            case BlockShape::Stepped: Stepped(); break;
-            case BlockShape::Mesa: Mesa(false); break;
-            case BlockShape::RoundMesa: Mesa(true); break;
-            case BlockShape::Pillar: Pillar(); break;
-            case BlockShape::Stump: Stump(); break;
-            case BlockShape::Toadstool: Toadstool(); break;
+            case BlockShape::Square:
+                Square();
+                break;
+            case BlockShape::Round:
+                Round();
+                break;
+            case BlockShape::LilyPad:
+                LilyPad();
+                break;
+            case BlockShape::Hexagon:
+                Hexagon();
+                break;
+            case BlockShape::Stone:
+                Stone();
+                break;
+            case BlockShape::Stepped:
+                Stepped();
+                break;
+            case BlockShape::Mesa:
+                Mesa(false);
+                break;
+            case BlockShape::RoundMesa:
+                Mesa(true);
+                break;
+            case BlockShape::Pillar:
+                Pillar();
+                break;
+            case BlockShape::Stump:
+                Stump();
+                break;
+            case BlockShape::Toadstool:
+                Toadstool();
+                break;
         }
         CentreMark();
         Decor();
@@ -170,12 +202,15 @@ private:
     }
     void Round() {
         Part("Top", MeshKind::Cylinder, {0, -kSlab / 2, 0}, {_w, kSlab / 2, _d}, _p.top);
-        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_w * 0.94f, Body() / 2, _d * 0.94f}, _p.side);
-        Part("Underside", MeshKind::Cone, {0, -_h - 0.6f, 0}, {_w * 0.8f, 1.2f, _d * 0.8f}, _p.sideDark, {180, 0, 0});
+        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_w * 0.94f, Body() / 2, _d * 0.94f},
+             _p.side);
+        Part("Underside", MeshKind::Cone, {0, -_h - 0.6f, 0}, {_w * 0.8f, 1.2f, _d * 0.8f}, _p.sideDark,
+             {180, 0, 0});
     }
     void LilyPad() {
         Part("Top", MeshKind::Cylinder, {0, -0.08f, 0}, {_w, 0.08f, _d}, _p.top);
-        Part("Stem", MeshKind::Cylinder, {0, -0.16f - (_h - 0.16f) / 2, 0}, {0.35f, (_h - 0.16f) / 2, 0.35f}, "#5EA84A");
+        Part("Stem", MeshKind::Cylinder, {0, -0.16f - (_h - 0.16f) / 2, 0}, {0.35f, (_h - 0.16f) / 2, 0.35f},
+             "#5EA84A");
         Part("Ripple", MeshKind::Cylinder, {0, -_h, 0}, {_w * 0.55f, 0.02f, _d * 0.55f}, "#9AD7F2");
     }
     void Hexagon() {
@@ -183,22 +218,27 @@ private:
         const float r = _w / 2;
         Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top);
         Part("Top60", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top, {0, 60, 0});
-        Part("Top120", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top, {0, 120, 0});
-        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_d * 0.92f, Body() / 2, _d * 0.92f}, _p.side);
-        Part("Underside", MeshKind::Cone, {0, -_h - 0.5f, 0}, {_d * 0.75f, 1.0f, _d * 0.75f}, _p.sideDark, {180, 0, 0});
+        Part("Top120", MeshKind::Box, {0, -kSlab / 2, 0}, {r, kSlab, std::sqrt(3.0f) * r}, _p.top,
+             {0, 120, 0});
+        Part("Body", MeshKind::Cylinder, {0, -kSlab - Body() / 2, 0}, {_d * 0.92f, Body() / 2, _d * 0.92f},
+             _p.side);
+        Part("Underside", MeshKind::Cone, {0, -_h - 0.5f, 0}, {_d * 0.75f, 1.0f, _d * 0.75f}, _p.sideDark,
+             {180, 0, 0});
     }
     void Stone() {
         // A flattened boulder under a grass cap, its top hidden under the cap.
         const float body = std::min(_h, 1.8f);
         Part("Top", MeshKind::Cylinder, {0, -0.15f, 0}, {_w * 0.92f, 0.15f, _d * 0.92f}, _p.top);
         Part("Body", MeshKind::Sphere, {0, -0.2f - body / 2, 0}, {_w, body + 0.4f, _d}, _p.stone);
-        Part("Underside", MeshKind::Cone, {0, -0.2f - body - 0.3f, 0}, {_w * 0.5f, 0.8f, _d * 0.5f}, _p.sideDark,
-             {180, 0, 0});
+        Part("Underside", MeshKind::Cone, {0, -0.2f - body - 0.3f, 0}, {_w * 0.5f, 0.8f, _d * 0.5f},
+             _p.sideDark, {180, 0, 0});
     }
     void Stepped() {
         Part("Top", MeshKind::Box, {0, -kSlab / 2, 0}, {_w, kSlab, _d}, _p.top);
-        Part("Tier1", MeshKind::Box, {0, -kSlab - Body() / 4, 0}, {_w * 0.86f, Body() / 2, _d * 0.86f}, _p.side);
-        Part("Tier2", MeshKind::Box, {0, -kSlab - Body() * 3 / 4, 0}, {_w * 0.64f, Body() / 2, _d * 0.64f}, _p.sideDark);
+        Part("Tier1", MeshKind::Box, {0, -kSlab - Body() / 4, 0}, {_w * 0.86f, Body() / 2, _d * 0.86f},
+             _p.side);
+        Part("Tier2", MeshKind::Box, {0, -kSlab - Body() * 3 / 4, 0}, {_w * 0.64f, Body() / 2, _d * 0.64f},
+             _p.sideDark);
     }
     void Mesa(bool round) {
         const MeshKind m = round ? MeshKind::Cylinder : MeshKind::Box;
@@ -206,27 +246,34 @@ private:
         const float upper = Body() * 0.45f, lower = Body() * 0.55f;
         Part("Top", m, {0, -kSlab / 2, 0}, {_w, kSlab * k, _d}, _p.top);
         Part("BandUpper", m, {0, -kSlab - upper / 2, 0}, {_w * 0.96f, upper * k, _d * 0.96f}, _p.side);
-        Part("BandLower", m, {0, -kSlab - upper - lower / 2, 0}, {_w * 0.88f, lower * k, _d * 0.88f}, _p.sideDark);
+        Part("BandLower", m, {0, -kSlab - upper - lower / 2, 0}, {_w * 0.88f, lower * k, _d * 0.88f},
+             _p.sideDark);
     }
     void Pillar() {
         const float column = std::min(_w, _d) * 0.4f;
         const float length = std::max(_h - 0.7f, 0.3f);
         Part("Top", MeshKind::Box, {0, -0.2f, 0}, {_w, 0.4f, _d}, _p.top);
         Part("Rim", MeshKind::Box, {0, -0.55f, 0}, {_w * 0.9f, 0.3f, _d * 0.9f}, _p.side);
-        Part("Column", MeshKind::Cylinder, {0, -0.7f - length / 2, 0}, {column, length / 2, column}, _p.sideDark);
-        Part("Foot", MeshKind::Cone, {0, -_h - 0.3f, 0}, {column * 1.6f, 0.6f, column * 1.6f}, _p.stone, {180, 0, 0});
+        Part("Column", MeshKind::Cylinder, {0, -0.7f - length / 2, 0}, {column, length / 2, column},
+             _p.sideDark);
+        Part("Foot", MeshKind::Cone, {0, -_h - 0.3f, 0}, {column * 1.6f, 0.6f, column * 1.6f}, _p.stone,
+             {180, 0, 0});
     }
     void Stump() {
         Part("Top", MeshKind::Cylinder, {0, -0.06f, 0}, {_w, 0.06f, _d}, _p.top);
-        Part("Body", MeshKind::Cylinder, {0, -0.12f - (_h - 0.12f) / 2, 0}, {_w * 0.9f, (_h - 0.12f) / 2, _d * 0.9f}, _p.side);
-        Part("RootLeft", MeshKind::Box, {-_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark, {0, 0, -25});
-        Part("RootRight", MeshKind::Box, {_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark, {0, 0, 25});
+        Part("Body", MeshKind::Cylinder, {0, -0.12f - (_h - 0.12f) / 2, 0},
+             {_w * 0.9f, (_h - 0.12f) / 2, _d * 0.9f}, _p.side);
+        Part("RootLeft", MeshKind::Box, {-_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark,
+             {0, 0, -25});
+        Part("RootRight", MeshKind::Box, {_w * 0.42f, -_h + 0.3f, 0}, {0.3f, 0.6f, _d * 0.3f}, _p.sideDark,
+             {0, 0, 25});
     }
     void Toadstool() {
         const float stem = std::max(_h - 0.6f, 0.3f);
         Part("Top", MeshKind::Cylinder, {0, -0.05f, 0}, {_w * 0.9f, 0.05f, _d * 0.9f}, _p.top);
         Part("Cap", MeshKind::Sphere, {0, -0.46f, 0}, {_w, 0.9f, _d}, _p.accentA);
-        Part("Stem", MeshKind::Cylinder, {0, -0.6f - stem / 2, 0}, {_w * 0.35f, stem / 2, _d * 0.35f}, "#EFE3C8");
+        Part("Stem", MeshKind::Cylinder, {0, -0.6f - stem / 2, 0}, {_w * 0.35f, stem / 2, _d * 0.35f},
+             "#EFE3C8");
     }
 
     void CentreMark() {
@@ -245,7 +292,8 @@ private:
             Part(name, mesh, {x + offset.x * s, offset.y * s, z + offset.z * s}, scale * s, color, euler);
         };
         switch (_t.decor) {
-            case BlockDecor::None: break;
+            case BlockDecor::None:
+                break;
             case BlockDecor::Flowers:
                 d("FlowerPink", MeshKind::Sphere, {0, 0.11f, 0}, Vec3(0.22f), _p.accentA);
                 d("FlowerYellow", MeshKind::Sphere, {0.2f, 0.09f, -0.08f}, Vec3(0.18f), _p.accentB);
@@ -263,7 +311,8 @@ private:
                 break;
             case BlockDecor::Cactus:
                 d("Cactus", MeshKind::Capsule, {0, 0.3f, 0}, {0.22f, 0.3f, 0.22f}, _p.accentA);
-                d("CactusArm", MeshKind::Capsule, {0.14f, 0.34f, 0}, {0.11f, 0.12f, 0.11f}, _p.accentA, {0, 0, -35});
+                d("CactusArm", MeshKind::Capsule, {0.14f, 0.34f, 0}, {0.11f, 0.12f, 0.11f}, _p.accentA,
+                  {0, 0, -35});
                 break;
             case BlockDecor::Boulder:
                 d("Boulder", MeshKind::Sphere, {0, 0.14f, 0}, {0.5f, 0.4f, 0.46f}, _p.accentB);
@@ -294,7 +343,8 @@ SceneObject* MakeCoin(Scene& scene, SceneObject* block) {
     coin->SetTag("coin");
     coin->GetTransform().SetLocalPosition({0, 0.7f, 0});
     AddBoxVolume(coin, Vec3(0), Vec3(0.7f), true);
-    AddPart(scene, coin, {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.7f, 0.06f, 0.7f}, {90, 0, 0}, "#FFC83D", true});
+    AddPart(scene, coin,
+            {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.7f, 0.06f, 0.7f}, {90, 0, 0}, "#FFC83D", true});
     AddSpinAndBob(coin);
     return coin;
 }
@@ -321,24 +371,52 @@ SceneObject* MakeMonster(Scene& scene, SceneObject* block, MonsterKind kind, con
     const char* eye = "#222222";
     switch (kind) {
         case MonsterKind::Slime:
-            AddPart(scene, m, {"Body", MeshKind::Sphere, {0, 0.3f, 0}, {0.85f, 0.6f, 0.85f}, Vec3(0), p.slime, true});
-            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
-            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
-            AddPart(scene, m, {"BrowLeft", MeshKind::Box, {-0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, -20}, eye});
-            AddPart(scene, m, {"BrowRight", MeshKind::Box, {0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, 20}, eye});
+            AddPart(scene, m,
+                    {"Body", MeshKind::Sphere, {0, 0.3f, 0}, {0.85f, 0.6f, 0.85f}, Vec3(0), p.slime, true});
+            AddPart(scene, m,
+                    {"EyeLeft", MeshKind::Sphere, {-0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
+            AddPart(scene, m,
+                    {"EyeRight", MeshKind::Sphere, {0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
+            AddPart(
+                scene, m,
+                {"BrowLeft", MeshKind::Box, {-0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, -20}, eye});
+            AddPart(
+                scene, m,
+                {"BrowRight", MeshKind::Box, {0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, 20}, eye});
             break;
         case MonsterKind::Hedgehog:
-            AddPart(scene, m, {"Body", MeshKind::Sphere, {0, 0.28f, 0}, {0.8f, 0.55f, 0.75f}, Vec3(0), "#8B5E3C", true});
-            AddPart(scene, m, {"SpikesLeft", MeshKind::Cone, {-0.16f, 0.5f, 0.12f}, {0.3f, 0.42f, 0.3f}, {-35, 0, 20}, "#4A3222"});
-            AddPart(scene, m, {"SpikesRight", MeshKind::Cone, {0.16f, 0.5f, 0.12f}, {0.3f, 0.42f, 0.3f}, {-35, 0, -20}, "#4A3222"});
-            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
-            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
+            AddPart(
+                scene, m,
+                {"Body", MeshKind::Sphere, {0, 0.28f, 0}, {0.8f, 0.55f, 0.75f}, Vec3(0), "#8B5E3C", true});
+            AddPart(scene, m,
+                    {"SpikesLeft",
+                     MeshKind::Cone,
+                     {-0.16f, 0.5f, 0.12f},
+                     {0.3f, 0.42f, 0.3f},
+                     {-35, 0, 20},
+                     "#4A3222"});
+            AddPart(scene, m,
+                    {"SpikesRight",
+                     MeshKind::Cone,
+                     {0.16f, 0.5f, 0.12f},
+                     {0.3f, 0.42f, 0.3f},
+                     {-35, 0, -20},
+                     "#4A3222"});
+            AddPart(scene, m,
+                    {"EyeLeft", MeshKind::Sphere, {-0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
+            AddPart(scene, m,
+                    {"EyeRight", MeshKind::Sphere, {0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
             break;
         case MonsterKind::Toadstool:
-            AddPart(scene, m, {"Stem", MeshKind::Cylinder, {0, 0.22f, 0}, {0.42f, 0.22f, 0.42f}, Vec3(0), "#F3E6CF", true});
-            AddPart(scene, m, {"Cap", MeshKind::Sphere, {0, 0.52f, 0}, {0.85f, 0.45f, 0.85f}, Vec3(0), "#D9534F"});
-            AddPart(scene, m, {"EyeLeft", MeshKind::Sphere, {-0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
-            AddPart(scene, m, {"EyeRight", MeshKind::Sphere, {0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
+            AddPart(
+                scene, m,
+                {"Stem", MeshKind::Cylinder, {0, 0.22f, 0}, {0.42f, 0.22f, 0.42f}, Vec3(0), "#F3E6CF", true});
+            AddPart(scene, m,
+                    {"Cap", MeshKind::Sphere, {0, 0.52f, 0}, {0.85f, 0.45f, 0.85f}, Vec3(0), "#D9534F"});
+            AddPart(scene, m,
+                    {"EyeLeft", MeshKind::Sphere, {-0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
+            AddPart(scene, m,
+                    {"EyeRight", MeshKind::Sphere, {0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
             break;
     }
     m->AddComponent<MonsterController>();
@@ -366,7 +444,8 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
     setup.blockType = Enums::BLOCK_TYPE::NormalBlock;
     setup.coin = MakeCoin(scene, block);
     setup.heart = MakeHeart(scene, block);
-    setup.monsters = {MakeMonster(scene, block, t.monsterA, palette), MakeMonster(scene, block, t.monsterB, palette)};
+    setup.monsters = {MakeMonster(scene, block, t.monsterA, palette),
+                      MakeMonster(scene, block, t.monsterB, palette)};
     setup.basicBlockRate = t.basicBlockRate;
     setup.coinBlockRate = t.coinBlockRate;
     setup.heartBlockRate = t.heartBlockRate;
@@ -384,10 +463,14 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
 const std::vector<BlockTemplate>& ChapterBlockTemplates(int chapter) {
     static const std::vector<BlockTemplate> kNone;
     switch (chapter) {
-        case 0: return kChapter1;
-        case 1: return kChapter2;
-        case 2: return kChapter3;
-        default: return kNone;
+        case 0:
+            return kChapter1;
+        case 1:
+            return kChapter2;
+        case 2:
+            return kChapter3;
+        default:
+            return kNone;
     }
 }
 

@@ -56,7 +56,11 @@ SceneObject* BuildPlatform(Scene& scene, SceneObject* parent, const char* name, 
     };
     part({"Top", MeshKind::Box, {0, -0.15f, 0}, {size, 0.3f, size}, Vec3(0), p.top});
     part({"Body", MeshKind::Box, {0, -1.65f, 0}, {size * 0.94f, 2.7f, size * 0.94f}, Vec3(0), p.side});
-    part({"Underside", MeshKind::Cone, {0, -height - 0.9f, 0}, {size * 0.85f, 1.8f, size * 0.85f}, {180, 0, 0},
+    part({"Underside",
+          MeshKind::Cone,
+          {0, -height - 0.9f, 0},
+          {size * 0.85f, 1.8f, size * 0.85f},
+          {180, 0, 0},
           p.sideDark});
     part({"Centre", MeshKind::Cylinder, {0, 0.005f, 0}, {1.6f, 0.01f, 1.6f}, Vec3(0), p.centre});
     // A pennant at the back-left corner marks where a chapter begins.
@@ -80,10 +84,12 @@ SceneObject* BuildStartGroup(Scene& scene, SceneObject* parent, int number, int 
         SceneObject* stage = scene.CreateObject("OpeningStage", group);
         stage->GetTransform().SetLocalPosition({0, 0, kOpeningStageZ});
         AddBoxVolume(stage, {0, -1.0f, 0}, {4.0f, 2.0f, 4.0f}, false);
-        AddPart(scene, stage, {"Top", MeshKind::Cylinder, {0, -0.15f, 0}, {4.0f, 0.15f, 4.0f}, Vec3(0), p.top});
-        AddPart(scene, stage, {"Body", MeshKind::Cylinder, {0, -1.15f, 0}, {3.7f, 0.85f, 3.7f}, Vec3(0), p.side});
-        AddPart(scene, stage, {"Underside", MeshKind::Cone, {0, -2.6f, 0}, {3.2f, 1.6f, 3.2f}, {180, 0, 0},
-                               p.sideDark});
+        AddPart(scene, stage,
+                {"Top", MeshKind::Cylinder, {0, -0.15f, 0}, {4.0f, 0.15f, 4.0f}, Vec3(0), p.top});
+        AddPart(scene, stage,
+                {"Body", MeshKind::Cylinder, {0, -1.15f, 0}, {3.7f, 0.85f, 3.7f}, Vec3(0), p.side});
+        AddPart(scene, stage,
+                {"Underside", MeshKind::Cone, {0, -2.6f, 0}, {3.2f, 1.6f, 3.2f}, {180, 0, 0}, p.sideDark});
     }
     return group;
 }
@@ -98,10 +104,24 @@ SceneObject* BuildBackground(Scene& scene, SceneObject* centre) {
     for (int c = 0; c < 3; ++c) {
         const ChapterPalette& p = Palette(c);
         const float bottom = -kCentreRise - kTopY - 6.0f;
-        AddPart(scene, background, {"Sky", MeshKind::Quad, {0, bottom + 70.0f, kSectionZ[c]}, {400.0f, 140.0f, 1.0f},
-                                    Vec3(0), p.sky, false, "Unlit/Color"});
-        AddPart(scene, background, {"Hills", MeshKind::Quad, {0, bottom + 8.0f, kSectionZ[c] - 1.0f},
-                                    {400.0f, 16.0f, 1.0f}, Vec3(0), kHills[c], false, "Unlit/Color"});
+        AddPart(scene, background,
+                {"Sky",
+                 MeshKind::Quad,
+                 {0, bottom + 70.0f, kSectionZ[c]},
+                 {400.0f, 140.0f, 1.0f},
+                 Vec3(0),
+                 p.sky,
+                 false,
+                 "Unlit/Color"});
+        AddPart(scene, background,
+                {"Hills",
+                 MeshKind::Quad,
+                 {0, bottom + 8.0f, kSectionZ[c] - 1.0f},
+                 {400.0f, 16.0f, 1.0f},
+                 Vec3(0),
+                 kHills[c],
+                 false,
+                 "Unlit/Color"});
     }
     return background;
 }
@@ -139,11 +159,18 @@ SceneObject* BuildDirectionGuide(Scene& scene) {
     const char* white = "#FFFFFFCC";
     const char* shader = "Unlit/Transparent";
     SceneObject* left = scene.CreateObject("Left", set);
-    AddPart(scene, left, {"Head", MeshKind::Cone, {-1.9f, 0.06f, 0}, {0.08f, 0.5f, 0.6f}, {0, 0, 90}, white, false, shader});
-    AddPart(scene, left, {"Shaft", MeshKind::Box, {-1.35f, 0.06f, 0}, {0.6f, 0.06f, 0.22f}, Vec3(0), white, false, shader});
+    AddPart(
+        scene, left,
+        {"Head", MeshKind::Cone, {-1.9f, 0.06f, 0}, {0.08f, 0.5f, 0.6f}, {0, 0, 90}, white, false, shader});
+    AddPart(
+        scene, left,
+        {"Shaft", MeshKind::Box, {-1.35f, 0.06f, 0}, {0.6f, 0.06f, 0.22f}, Vec3(0), white, false, shader});
     SceneObject* right = scene.CreateObject("Right", set);
-    AddPart(scene, right, {"Head", MeshKind::Cone, {0, 0.06f, 1.9f}, {0.6f, 0.5f, 0.08f}, {90, 0, 0}, white, false, shader});
-    AddPart(scene, right, {"Shaft", MeshKind::Box, {0, 0.06f, 1.35f}, {0.22f, 0.06f, 0.6f}, Vec3(0), white, false, shader});
+    AddPart(
+        scene, right,
+        {"Head", MeshKind::Cone, {0, 0.06f, 1.9f}, {0.6f, 0.5f, 0.08f}, {90, 0, 0}, white, false, shader});
+    AddPart(scene, right,
+            {"Shaft", MeshKind::Box, {0, 0.06f, 1.35f}, {0.22f, 0.06f, 0.6f}, Vec3(0), white, false, shader});
     return guide;
 }
 
@@ -199,9 +226,9 @@ void BuildGameScene(Scene& scene) {
 void RegisterPlatforms() {
     // Start groups of chapters 2 and 3, made after a first clear.
     for (int n = 1; n <= 2; ++n) {
-        engine::Prefabs::Register({"Prefabs/StartBlock" + std::to_string(n), [n](Scene& scene, SceneObject* parent) {
-                                       return BuildStartGroup(scene, parent, n, n, false);
-                                   }});
+        engine::Prefabs::Register(
+            {"Prefabs/StartBlock" + std::to_string(n),
+             [n](Scene& scene, SceneObject* parent) { return BuildStartGroup(scene, parent, n, n, false); }});
     }
     // Connecting platforms after a repeated clear: into chapter 2, 3 and back to 1.
     for (int m = 0; m <= 2; ++m) {

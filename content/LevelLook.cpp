@@ -22,7 +22,8 @@ const ChapterPalette& Palette(int chapter) {
 }
 
 std::shared_ptr<engine::Material> FlatMaterial(std::string_view hex, std::string_view shader) {
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<engine::Material>, std::less<>> cache;
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<engine::Material>, std::less<>>
+        cache;
     auto key = std::make_pair(std::string(shader), std::string(hex));
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;

@@ -72,7 +72,9 @@ std::shared_ptr<const engine::AnimatorController> BlockSpring() {
         jump.name = "Jump";
         jump.length = 0.6f;
         jump.tracks = {Track("Mesh", TrackProperty::LocalScale,
-                             {{0, {1.06f, 0.8f, 1.06f}}, {0.3f, {0.97f, 1.08f, 0.97f}}, {0.6f, {1.01f, 0.98f, 1.01f}},
+                             {{0, {1.06f, 0.8f, 1.06f}},
+                              {0.3f, {0.97f, 1.08f, 0.97f}},
+                              {0.6f, {1.01f, 0.98f, 1.01f}},
                               {1, Vec3(1)}})};
         d.states = {idle, ready, jump};
         AnimatorTransitionDesc charge;
@@ -80,13 +82,15 @@ std::shared_ptr<const engine::AnimatorController> BlockSpring() {
         charge.to = "Ready";
         charge.conditions = {{"JumpSpeed", ConditionMode::Greater, 0}};
         d.transitions = {OnTrigger(std::string(engine::kAnyState), "Jump", "Jump"),
-                         OnTrigger(std::string(engine::kAnyState), "Idle", "Idle"), charge, AtEnd("Jump", "Idle")};
+                         OnTrigger(std::string(engine::kAnyState), "Idle", "Idle"), charge,
+                         AtEnd("Jump", "Idle")};
         return engine::AnimatorController::Build(std::move(d));
     }();
     return controller;
 }
 
-std::shared_ptr<const engine::AnimatorController> Loop(const char* name, float length, std::vector<AnimationTrack> tracks) {
+std::shared_ptr<const engine::AnimatorController> Loop(const char* name, float length,
+                                                       std::vector<AnimationTrack> tracks) {
     AnimatorControllerDesc d;
     d.name = name;
     AnimatorStateDesc s;
@@ -101,16 +105,21 @@ std::shared_ptr<const engine::AnimatorController> Loop(const char* name, float l
 std::shared_ptr<const engine::AnimatorController> CoinSpin() {
     static const auto controller =
         Loop("Spin", 1.6f,
-             {Track("", TrackProperty::LocalEulerAngles, {{0, Vec3(0)}, {1, {0, 360, 0}}}, CurveInterpolation::Linear),
+             {Track("", TrackProperty::LocalEulerAngles, {{0, Vec3(0)}, {1, {0, 360, 0}}},
+                    CurveInterpolation::Linear),
               Track("", TrackProperty::LocalPosition, {{0, Vec3(0)}, {0.5f, {0, 0.12f, 0}}, {1, Vec3(0)}})});
     return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> HeartBeat() {
-    static const auto controller = Loop(
-        "Beat", 0.9f,
-        {Track("", TrackProperty::LocalScale,
-               {{0, Vec3(1)}, {0.15f, Vec3(1.18f)}, {0.3f, Vec3(1)}, {0.45f, Vec3(1.1f)}, {0.6f, Vec3(1)}, {1, Vec3(1)}})});
+    static const auto controller = Loop("Beat", 0.9f,
+                                        {Track("", TrackProperty::LocalScale,
+                                               {{0, Vec3(1)},
+                                                {0.15f, Vec3(1.18f)},
+                                                {0.3f, Vec3(1)},
+                                                {0.45f, Vec3(1.1f)},
+                                                {0.6f, Vec3(1)},
+                                                {1, Vec3(1)}})});
     return controller;
 }
 
@@ -126,25 +135,31 @@ std::shared_ptr<const engine::AnimatorController> MonsterMotion() {
         idle.name = "Idle";
         idle.length = 0.8f;
         idle.loop = true;
-        idle.tracks = {Track("", TrackProperty::LocalScale, {{0, Vec3(1)}, {0.5f, {1.06f, 0.9f, 1.06f}}, {1, Vec3(1)}})};
+        idle.tracks = {
+            Track("", TrackProperty::LocalScale, {{0, Vec3(1)}, {0.5f, {1.06f, 0.9f, 1.06f}}, {1, Vec3(1)}})};
         // A lunge toward its face (-Z).
         AnimatorStateDesc attack;
         attack.name = "Attack";
         attack.length = 0.6f;
-        attack.tracks = {Track("", TrackProperty::LocalPosition, {{0, Vec3(0)}, {0.3f, {0, 0.12f, -0.35f}}, {1, Vec3(0)}})};
+        attack.tracks = {Track("", TrackProperty::LocalPosition,
+                               {{0, Vec3(0)}, {0.3f, {0, 0.12f, -0.35f}}, {1, Vec3(0)}})};
         AnimatorStateDesc attacked;
         attacked.name = "Attacked";
         attacked.length = 0.4f;
-        attacked.tracks = {Track("", TrackProperty::LocalScale, {{0, Vec3(1)}, {0.4f, {1.2f, 0.7f, 1.2f}}, {1, Vec3(1)}})};
+        attacked.tracks = {
+            Track("", TrackProperty::LocalScale, {{0, Vec3(1)}, {0.4f, {1.2f, 0.7f, 1.2f}}, {1, Vec3(1)}})};
         AnimatorStateDesc death;
         death.name = "Death";
         death.length = 0.8f;
         death.tracks = {Track("", TrackProperty::LocalScale, {{0, Vec3(1)}, {1, {1.35f, 0.08f, 1.35f}}})};
         d.states = {idle, attack, attacked, death};
         const std::string any(engine::kAnyState);
-        d.transitions = {OnTrigger(any, "Attack", "Attack"), OnTrigger(any, "Attacked", "Attacked"),
-                         OnTrigger(any, "Death", "Death"),   OnTrigger(any, "Idle", "Idle"),
-                         AtEnd("Attack", "Idle"),            AtEnd("Attacked", "Idle")};
+        d.transitions = {OnTrigger(any, "Attack", "Attack"),
+                         OnTrigger(any, "Attacked", "Attacked"),
+                         OnTrigger(any, "Death", "Death"),
+                         OnTrigger(any, "Idle", "Idle"),
+                         AtEnd("Attack", "Idle"),
+                         AtEnd("Attacked", "Idle")};
         return engine::AnimatorController::Build(std::move(d));
     }();
     return controller;
@@ -152,17 +167,26 @@ std::shared_ptr<const engine::AnimatorController> MonsterMotion() {
 
 }  // namespace
 
-void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, bool trigger, bool enabled) {
+void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, bool trigger,
+                  bool enabled) {
     auto* volume = object->AddComponent<engine::BoxVolume>(size, centre, trigger);
     if (!enabled) volume->SetEnabled(false);
 }
 
-void AddBlockSpring(engine::SceneObject* block) { block->AddComponent<engine::Animator>(BlockSpring()); }
+void AddBlockSpring(engine::SceneObject* block) {
+    block->AddComponent<engine::Animator>(BlockSpring());
+}
 
-void AddSpinAndBob(engine::SceneObject* object) { object->AddComponent<engine::Animator>(CoinSpin()); }
+void AddSpinAndBob(engine::SceneObject* object) {
+    object->AddComponent<engine::Animator>(CoinSpin());
+}
 
-void AddPulse(engine::SceneObject* object) { object->AddComponent<engine::Animator>(HeartBeat()); }
+void AddPulse(engine::SceneObject* object) {
+    object->AddComponent<engine::Animator>(HeartBeat());
+}
 
-void AddMonsterMotion(engine::SceneObject* object) { object->AddComponent<engine::Animator>(MonsterMotion()); }
+void AddMonsterMotion(engine::SceneObject* object) {
+    object->AddComponent<engine::Animator>(MonsterMotion());
+}
 
 }  // namespace brisvane::content

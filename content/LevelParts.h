@@ -14,8 +14,8 @@ namespace brisvane::content {
 
 // A box volume on the object: centre and size in its local space; triggers report and never block.
 // A volume made switched off takes part in nothing until switched on.
-void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size, bool trigger,
-                  bool enabled = true);
+void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size,
+                  bool trigger, bool enabled = true);
 
 // The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the block's
 // child "Mesh" (scaled about its own origin, the foot of the block), "Jump" springs it back with a

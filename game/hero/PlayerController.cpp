@@ -6,7 +6,9 @@ namespace brisvane {
 
 PlayerController* PlayerController::_sharedInstance = nullptr;
 
-PlayerController::PlayerController() { _sharedInstance = this; }
+PlayerController::PlayerController() {
+    _sharedInstance = this;
+}
 
 PlayerController::~PlayerController() {
     if (_sharedInstance == this) _sharedInstance = nullptr;

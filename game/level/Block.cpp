@@ -24,7 +24,9 @@ Block::Block(Setup s)
       _heartBlockRate(s.heartBlockRate),
       _monsterBlockRate(s.monsterBlockRate) {}
 
-void Block::Awake() { _blockAnimator = GetComponent<engine::Animator>(); }
+void Block::Awake() {
+    _blockAnimator = GetComponent<engine::Animator>();
+}
 
 void Block::Start() {
     if (_blockType == BLOCK_TYPE::NormalBlock) {
@@ -34,7 +36,9 @@ void Block::Start() {
     _isSteppedOn = false;
 }
 
-engine::Animator* Block::GetAnimator() const { return _blockAnimator.Get(); }
+engine::Animator* Block::GetAnimator() const {
+    return _blockAnimator.Get();
+}
 
 void Block::SetBlockItemRate(CHAPTER chapter) {
     ItemRates rates;
@@ -50,8 +54,8 @@ void Block::SetBlockItemRate(CHAPTER chapter) {
 void Block::SetBlockItems() {
     GameController* level = GameController::_sharedInstance;
     const CHAPTER chapter = level ? level->GetChapter() : CHAPTER::Chapter1;
-    _bossBlockCount = ChainRules::BossBlockCount(chapter, ProgressFacts::Read(), PlayerController::GetAverageValue(),
-                                                 _bossBlockCount);
+    _bossBlockCount = ChainRules::BossBlockCount(chapter, ProgressFacts::Read(),
+                                                 PlayerController::GetAverageValue(), _bossBlockCount);
     if (level && level->GetCreatedBlockCount() == _bossBlockCount) {
         _blockType = BLOCK_TYPE::BossBlock;
         _blockItem = BLOCK_ITEM::None;

@@ -31,15 +31,22 @@ DrawRange ChainRules::TemplateRange(CHAPTER chapter, const ProgressFacts& f, int
     DrawRange r{0, n};
     switch (chapter) {
         case CHAPTER::Chapter1:
-            if (hard) r = {14, n};
-            else if (f.ch1Clear && !f.ch2Clear) r = {7, n - 14};
-            else if (f.ch1Clear && f.ch2Clear) r = {0, n - 29};
-            else r = {28, n};
+            if (hard)
+                r = {14, n};
+            else if (f.ch1Clear && !f.ch2Clear)
+                r = {7, n - 14};
+            else if (f.ch1Clear && f.ch2Clear)
+                r = {0, n - 29};
+            else
+                r = {28, n};
             break;
         case CHAPTER::Chapter2:
-            if (hard) r = initial ? DrawRange{0, n} : DrawRange{9, n};
-            else if (f.ch2Clear) r = {0, n - 14};
-            else r = initial ? DrawRange{14, n} : DrawRange{7, n};
+            if (hard)
+                r = initial ? DrawRange{0, n} : DrawRange{9, n};
+            else if (f.ch2Clear)
+                r = {0, n - 14};
+            else
+                r = initial ? DrawRange{14, n} : DrawRange{7, n};
             break;
         case CHAPTER::Chapter3:
             r = {0, n - 14};
@@ -68,9 +75,12 @@ bool ChainRules::Rates(CHAPTER chapter, const ProgressFacts& f, ItemRates& out) 
     const ItemRates hardRates{0.89f, 0.1f, 0.01f, 0.45f};
     switch (chapter) {
         case CHAPTER::Chapter1:
-            if (hard) out = hardRates;
-            else if (f.ch1Clear) out = {0.87f, 0.1f, 0.03f, 0.25f};
-            else out = {0.85f, 0.1f, 0.05f, 0.15f};
+            if (hard)
+                out = hardRates;
+            else if (f.ch1Clear)
+                out = {0.87f, 0.1f, 0.03f, 0.25f};
+            else
+                out = {0.85f, 0.1f, 0.05f, 0.15f};
             return true;
         case CHAPTER::Chapter2:
             out = hard ? hardRates : ItemRates{0.87f, 0.1f, 0.03f, 0.25f};
@@ -89,10 +99,20 @@ int ChainRules::BossBlockCount(CHAPTER chapter, const ProgressFacts& f, float av
     int percent = 0;
     bool cleared = false;
     switch (chapter) {
-        case CHAPTER::Chapter1: percent = 45; cleared = f.ch1Clear; break;
-        case CHAPTER::Chapter2: percent = 65; cleared = f.ch2Clear; break;
-        case CHAPTER::Chapter3: percent = 85; cleared = f.ch3Clear; break;
-        default: return current;
+        case CHAPTER::Chapter1:
+            percent = 45;
+            cleared = f.ch1Clear;
+            break;
+        case CHAPTER::Chapter2:
+            percent = 65;
+            cleared = f.ch2Clear;
+            break;
+        case CHAPTER::Chapter3:
+            percent = 85;
+            cleared = f.ch3Clear;
+            break;
+        default:
+            return current;
     }
     const int base = Constants::_bossBlockCount[static_cast<int>(chapter)];
     if (!cleared) return base;

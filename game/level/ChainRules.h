@@ -48,13 +48,15 @@ public:
     // Range of the distance roll; empty (no draw, index 0) for Chapter4.
     static DrawRange DistanceRange(Enums::CHAPTER chapter, const ProgressFacts& facts);
     // Range of the template draw for a chapter with count templates; initial is the first chain.
-    static DrawRange TemplateRange(Enums::CHAPTER chapter, const ProgressFacts& facts, int count, bool initial);
+    static DrawRange TemplateRange(Enums::CHAPTER chapter, const ProgressFacts& facts, int count,
+                                   bool initial);
     // Gap between the facing edges of a new block and its reference.
     static float Gap(Enums::BLOCK_TYPE createdType, int distanceRoll);
     // The chapter's item shares; false for Chapter4, whose blocks keep their template's shares.
     static bool Rates(Enums::CHAPTER chapter, const ProgressFacts& facts, ItemRates& out);
     // Created-block count at which the boss block comes; Chapter4 keeps current.
-    static int BossBlockCount(Enums::CHAPTER chapter, const ProgressFacts& facts, float averageScore, int current);
+    static int BossBlockCount(Enums::CHAPTER chapter, const ProgressFacts& facts, float averageScore,
+                              int current);
 
     // One turn decision from the turn roll and the two turn counters: true for a side step (-X),
     // false for a forward step (+Z).

@@ -31,7 +31,9 @@ constexpr const char* kStartChild = "StartBlock";
 constexpr int kHideFrom = 16;    // chain length from which each extension hides one block
 constexpr int kHideBehind = 14;  // that block's distance from the end of the chain
 
-bool NamedStartBlock(const SceneObject* o) { return o && o->Name() == kStartChild; }
+bool NamedStartBlock(const SceneObject* o) {
+    return o && o->Name() == kStartChild;
+}
 }  // namespace
 
 GameController::GameController() : GameController(SceneLinks{}) {}
@@ -175,7 +177,8 @@ void GameController::SetNextBlock(SceneObject* block, int step) {
         Block* b = next ? next->GetComponent<Block>() : nullptr;
         if (b && b->GetBlockItem() == BLOCK_ITEM::BlockMonster)
             if (SceneObject* monster = b->GetActivedMonster())
-                if (auto* mc = monster->GetComponent<MonsterController>()) mc->SetRotation(b->GetBlockDirection());
+                if (auto* mc = monster->GetComponent<MonsterController>())
+                    mc->SetRotation(b->GetBlockDirection());
         return;
     }
     if (target < 0) return;
@@ -183,10 +186,17 @@ void GameController::SetNextBlock(SceneObject* block, int step) {
     const bool looped = GetLoopCounter() > 0;
     int j = -1;
     switch (_currentChapter) {
-        case CHAPTER::Chapter1: j = looped ? 2 : 1; break;
-        case CHAPTER::Chapter2: j = looped ? 3 : 2; break;
-        case CHAPTER::Chapter3: j = 1; break;
-        default: return;
+        case CHAPTER::Chapter1:
+            j = looped ? 2 : 1;
+            break;
+        case CHAPTER::Chapter2:
+            j = looped ? 3 : 2;
+            break;
+        case CHAPTER::Chapter3:
+            j = 1;
+            break;
+        default:
+            return;
     }
     if (SceneObject* platform = StartEntry(j))
         _nextBlock = platform;
@@ -225,13 +235,15 @@ Vec3 GameController::GetCenterBetweenBlock() const {
 }
 
 void GameController::MoveCenterObject() {
-    if (SceneObject* centre = _centerObject.Get()) centre->GetTransform().SetPosition(GetCenterBetweenBlock() + Vec3(0, 10, 0));
+    if (SceneObject* centre = _centerObject.Get())
+        centre->GetTransform().SetPosition(GetCenterBetweenBlock() + Vec3(0, 10, 0));
 }
 
 void GameController::SetDirectionGuide(bool direction) {
     SceneObject* guide = _directionGuide.Get();
     if (!guide) return;
-    if (SceneObject* curr = GetCurrentBlock()) guide->GetTransform().SetPosition(curr->GetTransform().Position());
+    if (SceneObject* curr = GetCurrentBlock())
+        guide->GetTransform().SetPosition(curr->GetTransform().Position());
     if (SceneObject* left = guide->Find("Fx_Direction_Guide_Set/Left")) left->SetActive(direction);
     if (SceneObject* right = guide->Find("Fx_Direction_Guide_Set/Right")) right->SetActive(!direction);
 }
@@ -261,8 +273,8 @@ Vec3 GameController::SetBlockPosition(SceneObject* created, SceneObject* referen
     const float gap = ChainRules::Gap(type, a);
     const Vec3 refPosition = reference ? reference->GetTransform().Position() : Vec3(0);
 
-    const Placement place = ChainRules::Place(refPosition, BlockSize(reference), BlockSize(created), gap, index,
-                                              turnRoll, directionX, directionZ);
+    const Placement place = ChainRules::Place(refPosition, BlockSize(reference), BlockSize(created), gap,
+                                              index, turnRoll, directionX, directionZ);
     _blockDirection = place.direction;
     if (block) {
         block->SetBlockDirection(place.direction);
@@ -304,7 +316,8 @@ void GameController::GenerateInitialBlock(CHAPTER chapter) {
     _createdBlockCount = 0;
     DestroyChain();
     if (!Templates(chapter)) {
-        engine::Log::Error("GameController: no chain for chapter " + std::to_string(static_cast<int>(chapter)));
+        engine::Log::Error("GameController: no chain for chapter " +
+                           std::to_string(static_cast<int>(chapter)));
         return;
     }
     const ProgressFacts facts = ProgressFacts::Read();
@@ -328,7 +341,8 @@ void GameController::GenerateBlock(CHAPTER chapter, int count) {
         const ProgressFacts facts = ProgressFacts::Read();
         for (int i = 0; i < count; ++i) {
             const int index = static_cast<int>(_blockList.size());
-            SceneObject* reference = _blockList.empty() ? StartEntry(static_cast<int>(chapter)) : _blockList.back().Get();
+            SceneObject* reference =
+                _blockList.empty() ? StartEntry(static_cast<int>(chapter)) : _blockList.back().Get();
             if (!MakeBlock(chapter, facts, false, reference, index)) break;
         }
     }
@@ -368,7 +382,8 @@ void GameController::ResetBlocks() {
     _prevBlock = child;
     _currBlock = child;
     SetDirectionGuide(false);
-    if (SceneObject* centre = _centerObject.Get()) centre->GetTransform().SetPosition(_centerObjectStartingPosition);
+    if (SceneObject* centre = _centerObject.Get())
+        centre->GetTransform().SetPosition(_centerObjectStartingPosition);
     if (SceneObject* camera = _mainCamera.Get()) camera->GetTransform().SetPosition(_cameraStartingPosition);
 }
 
@@ -401,10 +416,17 @@ void GameController::SetChapter(CHAPTER chapter) {
     };
     Ground g{};
     switch (chapter) {
-        case CHAPTER::Chapter1: g = {true, true, false, -6.0f}; break;
-        case CHAPTER::Chapter2: g = {false, false, true, -140.0f}; break;
-        case CHAPTER::Chapter3: g = {false, false, true, -285.0f}; break;
-        default: return;
+        case CHAPTER::Chapter1:
+            g = {true, true, false, -6.0f};
+            break;
+        case CHAPTER::Chapter2:
+            g = {false, false, true, -140.0f};
+            break;
+        case CHAPTER::Chapter3:
+            g = {false, false, true, -285.0f};
+            break;
+        default:
+            return;
     }
     auto setVolume = [&](const char* name, bool on) {
         if (SceneObject* o = centre->Find(name))

@@ -1,5 +1,4 @@
 #include "game/level/ChainRules.h"
-
 #include "game/progress/GameData.h"
 
 namespace brisvane {

@@ -57,7 +57,8 @@ protected:
         std::vector<engine::Ref<engine::SceneObject>> starts;
         starts.push_back(MakeGroup("StartBlock0", kStart));
         for (int i = 1; i <= extraStartGroups; ++i)
-            starts.push_back(MakeGroup("StartBlock" + std::to_string(i), kStart + engine::Vec3(0, 0, 200.0f * i)));
+            starts.push_back(
+                MakeGroup("StartBlock" + std::to_string(i), kStart + engine::Vec3(0, 0, 200.0f * i)));
 
         engine::SceneObject* centre = scene.CreateObject("CenterObject");
         centre->GetTransform().SetPosition(kStart + engine::Vec3(0, 10, 0));
@@ -78,7 +79,8 @@ protected:
         links.chapter1Blocks = paths[0];
         links.chapter2Blocks = paths[1];
         links.chapter3Blocks = paths[2];
-        controller = scene.CreateObject("GameController")->AddComponent<RecordingController>(std::move(links));
+        controller =
+            scene.CreateObject("GameController")->AddComponent<RecordingController>(std::move(links));
         return controller;
     }
 

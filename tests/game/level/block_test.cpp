@@ -1,14 +1,17 @@
 // Blocks drawing their contents: the shares, the first block without monsters, the last heart,
 // the boss block and the monster lookup.
 
+#include "game/level/Block.h"
+
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
 #include "content/Content.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxVolume.h"
 #include "game/hero/PlayerController.h"
-#include "game/level/Block.h"
 #include "game/progress/GameData.h"
 
 namespace brisvane::test {
@@ -46,10 +49,22 @@ protected:
             for (auto& t : o->GetTransform().Children())
                 if (t->Owner()->CompareTag("monster") && t->Owner()->ActiveSelf()) ++monsters;
             switch (b->GetBlockItem()) {
-                case BLOCK_ITEM::None: ++s.empty; EXPECT_FALSE(coin || heart || monsters); break;
-                case BLOCK_ITEM::BlockCoin: ++s.coin; EXPECT_TRUE(coin && !heart && !monsters); break;
-                case BLOCK_ITEM::BlockHeart: ++s.heart; EXPECT_TRUE(heart && !coin && !monsters); break;
-                case BLOCK_ITEM::BlockMonster: ++s.monster; EXPECT_TRUE(!coin && !heart && monsters == 1); break;
+                case BLOCK_ITEM::None:
+                    ++s.empty;
+                    EXPECT_FALSE(coin || heart || monsters);
+                    break;
+                case BLOCK_ITEM::BlockCoin:
+                    ++s.coin;
+                    EXPECT_TRUE(coin && !heart && !monsters);
+                    break;
+                case BLOCK_ITEM::BlockHeart:
+                    ++s.heart;
+                    EXPECT_TRUE(heart && !coin && !monsters);
+                    break;
+                case BLOCK_ITEM::BlockMonster:
+                    ++s.monster;
+                    EXPECT_TRUE(!coin && !heart && monsters == 1);
+                    break;
             }
         }
         return s;
@@ -162,6 +177,48 @@ TEST_F(BlockTest, StartPlatformsKeepTheirContentsAndStartNotSteppedOn) {
     EXPECT_FALSE(b->GetIsSteppedOn());
     EXPECT_EQ(b->GetActivedMonster(), nullptr);
     EXPECT_TRUE(b->GetMonsterDeadOrNot()) << "no monster list: the flag stays";
+}
+
+}  // namespace
+}  // namespace brisvane::test
+
+namespace brisvane::test {
+namespace {
+
+TEST_F(BlockTest, TheBlockSquashesWithTheChargeAndSpringsBackOnRelease) {
+    Block* b = Make("2");
+    engine::Animator* animator = b->GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    SceneObject* mesh = b->Owner()->Find("Mesh");
+    auto height = [&] { return mesh->GetTransform().LocalScale().y; };
+    EXPECT_FLOAT_EQ(height(), 1.0f);
+    const int jumpSpeed = engine::Animator::StringToHash("JumpSpeed");
+    for (float power : {5.0f, 25.0f}) {
+        animator->SetFloat(jumpSpeed, power);
+        app.Step(2);
+        EXPECT_NEAR(height(), 1.0f - 0.2f * power / 25.0f, 1e-3f) << "power " << power;
+    }
+    animator->SetTrigger(engine::Animator::StringToHash("Jump"));
+    app.Step(9);
+    EXPECT_GT(height(), 1.0f) << "springs past its height";
+    animator->SetFloat(jumpSpeed, 0);
+    app.Step(60);
+    EXPECT_FLOAT_EQ(height(), 1.0f);
+    // The solid volume does not move with the picture.
+    EXPECT_FLOAT_EQ(b->Owner()->GetComponent<engine::BoxVolume>()->WorldBounds().Max().y,
+                    b->Owner()->GetTransform().Position().y);
+}
+
+TEST_F(BlockTest, PickUpsAndMonstersAreTriggersAndTheBlockIsSolid) {
+    Block* b = Make("8", "Prefabs/Blocks/Chapter3/Toadstool01");
+    EXPECT_FALSE(b->Owner()->GetComponent<engine::BoxVolume>()->IsTrigger());
+    int triggers = 0;
+    for (auto* t : b->Owner()->GetTransform().Children())
+        if (auto* v = t->Owner()->GetComponent<engine::BoxVolume>()) {
+            EXPECT_TRUE(v->IsTrigger()) << t->Owner()->Name();
+            ++triggers;
+        }
+    EXPECT_GE(triggers, 4);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 using CHAPTER = Enums::CHAPTER;
 using engine::Vec3;
 
-ProgressFacts Facts(int level, bool ch1, bool ch2, bool ch3 = false) { return {level, ch1, ch2, ch3}; }
+ProgressFacts Facts(int level, bool ch1, bool ch2, bool ch3 = false) {
+    return {level, ch1, ch2, ch3};
+}
 
 TEST(TurnCounters, EvenRollsAlternateSideAndForwardStartingWithSide) {
     int x = 0, z = 0;
@@ -71,7 +73,7 @@ TEST(Placement, NeverTowardPlusXOrMinusZ) {
         Placement p = ChainRules::Place(ref, {2, 1, 3}, {2, 1, 3}, 1.5f, i, (i * 37) % 100, x, z);
         EXPECT_LE(p.position.x, ref.x);
         EXPECT_GE(p.position.z, ref.z);
-        EXPECT_NE(p.position.x < ref.x, p.position.z > ref.z) << "exactly one axis moves";
+        EXPECT_NE(p.position.x<ref.x, p.position.z> ref.z) << "exactly one axis moves";
         ref = p.position;
     }
 }
@@ -97,8 +99,8 @@ TEST(DistanceRange, ByChapterDifficultyAndClears) {
         {CHAPTER::Chapter4, Facts(0, false, false), {0, 0}, 1.5f, 1.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "chapter " << static_cast<int>(c.chapter) << " level "
-                                          << c.facts.difficultyLevel);
+        SCOPED_TRACE(::testing::Message()
+                     << "chapter " << static_cast<int>(c.chapter) << " level " << c.facts.difficultyLevel);
         const DrawRange r = ChainRules::DistanceRange(c.chapter, c.facts);
         EXPECT_EQ(r, c.range);
         float lo = 1e9f, hi = -1e9f;
@@ -146,9 +148,12 @@ TEST(TemplateRange, ByChapterDifficultyClearsAndPurpose) {
 
 TEST(TemplateRange, ListsShorterThanTheMinimumFallBackToTheWholeList) {
     // A new player's chapter 1 window [28, n) is empty with 20 templates.
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter1, Facts(0, false, false), 20, true), (DrawRange{0, 20}));
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter3, Facts(0, false, false), 10, false), (DrawRange{0, 10}));
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter2, Facts(0, false, false), 0, true), (DrawRange{0, 0}));
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter1, Facts(0, false, false), 20, true),
+              (DrawRange{0, 20}));
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter3, Facts(0, false, false), 10, false),
+              (DrawRange{0, 10}));
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter2, Facts(0, false, false), 0, true),
+              (DrawRange{0, 0}));
 }
 
 TEST(ItemRates, ByChapterDifficultyAndClear) {

@@ -90,10 +90,14 @@ TEST_F(LevelController, GapsStayWithinTheRangeOfEachCondition) {
         bool ch1, ch2, ch3;
         int lo, hi;  // distance roll range
     } cases[] = {
-        {CHAPTER::Chapter1, 0, false, false, false, 0, 10}, {CHAPTER::Chapter1, 1, false, false, false, 3, 15},
-        {CHAPTER::Chapter1, 0, true, false, false, 3, 13},  {CHAPTER::Chapter1, 0, true, true, false, 4, 14},
-        {CHAPTER::Chapter2, 0, true, false, false, 3, 13},  {CHAPTER::Chapter2, 0, true, true, false, 4, 14},
-        {CHAPTER::Chapter2, 2, false, false, false, 3, 20}, {CHAPTER::Chapter3, 0, true, true, false, 4, 14},
+        {CHAPTER::Chapter1, 0, false, false, false, 0, 10},
+        {CHAPTER::Chapter1, 1, false, false, false, 3, 15},
+        {CHAPTER::Chapter1, 0, true, false, false, 3, 13},
+        {CHAPTER::Chapter1, 0, true, true, false, 4, 14},
+        {CHAPTER::Chapter2, 0, true, false, false, 3, 13},
+        {CHAPTER::Chapter2, 0, true, true, false, 4, 14},
+        {CHAPTER::Chapter2, 2, false, false, false, 3, 20},
+        {CHAPTER::Chapter3, 0, true, true, false, 4, 14},
         {CHAPTER::Chapter3, 1, false, false, false, 4, 20},
     };
     Build(2);
@@ -119,8 +123,10 @@ TEST_F(LevelController, GapsStayWithinTheRangeOfEachCondition) {
             const float gap = side ? prev.Min().x - cur.Max().x : cur.Min().z - prev.Max().z;
             EXPECT_LE(q.x, p.x + 1e-4f);
             EXPECT_GE(q.z, p.z - 1e-4f);
-            EXPECT_FLOAT_EQ(side ? q.z : q.x, side ? p.z : p.x) << "block " << i << " moves along one axis only";
-            auto near = std::find_if(allowed.begin(), allowed.end(), [&](float g) { return std::abs(g - gap) < 1e-3f; });
+            EXPECT_FLOAT_EQ(side ? q.z : q.x, side ? p.z : p.x)
+                << "block " << i << " moves along one axis only";
+            auto near = std::find_if(allowed.begin(), allowed.end(),
+                                     [&](float g) { return std::abs(g - gap) < 1e-3f; });
             EXPECT_NE(near, allowed.end()) << "block " << i << " gap " << gap;
             if (near != allowed.end()) seen.insert(*near);
         }
@@ -201,7 +207,8 @@ TEST_F(LevelController, ClearedChaptersMoveTheBossCountWithTheAverageScore) {
         controller->SetChapter(static_cast<CHAPTER>(c));
         controller->GenerateInitialBlock(static_cast<CHAPTER>(c));
         app.Step();
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(BlockAt(i)->GetBossBlockCount(), expected[c]) << "chapter " << c;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(BlockAt(i)->GetBossBlockCount(), expected[c]) << "chapter " << c;
     }
 }
 
@@ -331,7 +338,8 @@ TEST_F(LevelController, RestartKeepsOnlyTheFirstStartPlatformAndRebuildsChapterO
     controller->SetCurrentBlock(At(9));
     controller->MoveCenterObject();
     engine::Ref<SceneObject> extra = controller->GetStartBlocks()[2];
-    std::vector<engine::Ref<SceneObject>> oldChain(controller->GetBlockList().begin(), controller->GetBlockList().end());
+    std::vector<engine::Ref<SceneObject>> oldChain(controller->GetBlockList().begin(),
+                                                   controller->GetBlockList().end());
 
     controller->SetChapter(CHAPTER::Chapter1);
     controller->ResetBlocks();
@@ -354,12 +362,15 @@ TEST_F(LevelController, ChapterTakesItsGroundAndBackdrop) {
     Build();
     app.Step();
     SceneObject* centre = controller->GetCenterObject();
-    auto on = [&](const char* name) { return centre->Find(name)->GetComponent<engine::BoxVolume>()->Enabled(); };
+    auto on = [&](const char* name) {
+        return centre->Find(name)->GetComponent<engine::BoxVolume>()->Enabled();
+    };
     struct Case {
         CHAPTER chapter;
         bool water, deathLine, ground;
         float z;
-    } cases[] = {{CHAPTER::Chapter2, false, false, true, -140}, {CHAPTER::Chapter3, false, false, true, -285},
+    } cases[] = {{CHAPTER::Chapter2, false, false, true, -140},
+                 {CHAPTER::Chapter3, false, false, true, -285},
                  {CHAPTER::Chapter1, true, true, false, -6}};
     for (const Case& c : cases) {
         controller->SetChapter(c.chapter);

@@ -56,10 +56,10 @@ TEST_F(GameSceneTest, HoldsTheNamedPiecesTheLevelLooksFor) {
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step();
     engine::Scene& scene = app.ActiveScene();
-    for (const char* path : {"StartBlock0/StartBlock", "CenterObject/Water", "CenterObject/DeathLine",
-                             "CenterObject/Ground", "CenterObject/Background",
-                             "DirectionGuide/Fx_Direction_Guide_Set/Left",
-                             "DirectionGuide/Fx_Direction_Guide_Set/Right", "Main Camera", "Directional Light"})
+    for (const char* path :
+         {"StartBlock0/StartBlock", "CenterObject/Water", "CenterObject/DeathLine", "CenterObject/Ground",
+          "CenterObject/Background", "DirectionGuide/Fx_Direction_Guide_Set/Left",
+          "DirectionGuide/Fx_Direction_Guide_Set/Right", "Main Camera", "Directional Light"})
         EXPECT_NE(scene.FindPath(path), nullptr) << path;
     EXPECT_EQ(scene.FindPath("StartBlock0/StartBlock")->Tag(), "block");
     EXPECT_EQ(scene.FindPath("CenterObject/Water")->Tag(), "water");
@@ -113,7 +113,8 @@ TEST_F(GameSceneTest, RaysFromAboveLandOnTheBlockTopsAndFallThroughTheLakeToTheD
         EXPECT_NEAR(hit.point.y, top.y, 1e-3f);
     }
     // Beside the start platform: through the lake's trigger onto the fall plane.
-    const engine::Vec3 start = app.ActiveScene().FindPath("StartBlock0/StartBlock")->GetTransform().Position();
+    const engine::Vec3 start =
+        app.ActiveScene().FindPath("StartBlock0/StartBlock")->GetTransform().Position();
     engine::RaycastHit hit;
     ASSERT_TRUE(engine::Physics::Raycast(start + engine::Vec3(6, 5, 0), down, hit, 40));
     EXPECT_EQ(hit.object->Tag(), "background");
