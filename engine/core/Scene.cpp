@@ -22,9 +22,15 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     SceneObject* o = owned.get();
     o->_sceneIndex = _objects.size();
     _objects.push_back(std::move(owned));
-    _roots.push_back(o);
     if (parent) {
-        o->GetTransform().SetParent(&parent->GetTransform(), false);
+        // A new child: no world pose to keep and no callbacks yet, so link it directly.
+        Transform& t = o->GetTransform();
+        t._parent = &parent->GetTransform();
+        parent->GetTransform()._children.push_back(&t);
+        t.MarkDirty();
+        o->_activeInHierarchy = parent->ActiveInHierarchy();
+    } else {
+        _roots.push_back(o);
     }
     return o;
 }

@@ -74,6 +74,7 @@ public:
 
 private:
     friend class App;
+    friend class Scene;
     void MarkDirty();
     void Recompute() const;
 
