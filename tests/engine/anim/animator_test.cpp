@@ -207,7 +207,7 @@ TEST_F(AnimatorTest, OneDescriptionServesManyAnimators) {
     auto shared = HeroController();
     std::vector<Animator*> many;
     for (int i = 0; i < 3; ++i)
-        many.push_back(app.ActiveScene().CreateObject("a" + std::to_string(i))->AddComponent<Animator>(shared));
+        many.push_back(app.ActiveScene().CreateObject(std::string("a").append(std::to_string(i)))->AddComponent<Animator>(shared));
     many[1]->SetTrigger("PlayerJump");
     for (Animator* a : many) a->Advance(0.1f);
     EXPECT_TRUE(many[0]->GetCurrentAnimatorStateInfo().IsName("Idle"));

@@ -398,7 +398,7 @@ std::vector<float> RunScene() {
     ground->AddComponent<BoxVolume>(Vec3(20, 1, 20));
     std::vector<SceneObject*> boxes;
     for (int i = 0; i < 3; ++i) {
-        SceneObject* o = scene.CreateObject("b" + std::to_string(i));
+        SceneObject* o = scene.CreateObject(std::string("b").append(std::to_string(i)));
         o->GetTransform().SetPosition(Vec3(i * 0.6f, 2 + i * 1.3f, i * 0.3f));
         o->GetTransform().SetEulerAngles(Vec3(10 * i, 25 * i, 5));
         o->AddComponent<BoxVolume>(Vec3(1, 0.8f, 1.2f));
@@ -449,4 +449,72 @@ TEST_F(PhysicsTest, StepsAllocateNothingAfterWarmUp) {
     EXPECT_EQ(test::gNewCalls - before, 0);
     EXPECT_GE(counter->contacts, 5);  // the hops did land
     EXPECT_GE(counter->triggers, 5);  // and passed the coin
+}
+
+TEST_F(PhysicsTest, HeroHopsOntoTheNextBlockAndJudgesTheLanding) {
+    Physics::SetGravity(Vec3(0, -22, 0));
+    SceneObject* start = Box("StartBlock", Vec3(0, 0, 0), Vec3(3, 2, 3));
+    start->SetTag("block");
+    SceneObject* next = Box("1", Vec3(0, 0, 10), Vec3(3, 2, 3));
+    next->SetTag("block");
+    SceneObject* hero = app.ActiveScene().CreateObject("hero");
+    hero->GetTransform().SetPosition(Vec3(0, 1, 0));
+    SceneObject* costume = Box("costume-1", Vec3(0, 0.5f, 0), Vec3(1), false, hero);
+    PhysicsBody* body = Body(hero);
+    auto* hits = hero->AddComponent<Hits>();
+    Steps(20);
+    ASSERT_EQ(hits->contacts, 1);  // standing on the start block
+    EXPECT_NEAR(Y(hero), 1.0f, 0.02f);
+
+    // Launch: the block left behind is switched off, and back on half a second later.
+    const float power = 10.0f / (30.0f / 22.0f);
+    start->GetComponent<BoxVolume>()->SetEnabled(false);
+    body->SetVelocity(Vec3(0, 15, power));
+    Steps(25);
+    start->GetComponent<BoxVolume>()->SetEnabled(true);
+    Steps(100);
+    EXPECT_EQ(hits->contacts, 2);
+    EXPECT_EQ(hits->others.back(), "1");
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(hero->GetTransform().Position() + Vec3(0, 0.5f, 0), -hero->GetTransform().Up(), hit, 10));
+    EXPECT_EQ(hit.object, next);
+    EXPECT_TRUE(hit.object->CompareTag("block"));
+    Bounds blockBox = next->GetComponent<BoxVolume>()->WorldBounds();
+    Bounds heroBox = costume->GetComponent<BoxVolume>()->WorldBounds();
+    Vec3 top = blockBox.center + Vec3(0, next->GetComponent<BoxVolume>()->Size().y / 2, 0);
+    Vec3 bottom = heroBox.center - Vec3(0, costume->GetComponent<BoxVolume>()->Size().y / 2, 0);
+    EXPECT_LT(glm::distance(top, bottom), 0.25f);  // a Perfect landing
+}
+
+TEST_F(PhysicsTest, BodyParentedToAMovingObjectRidesAlong) {
+    SceneObject* prison = Box("prison", Vec3(0, 0, 0), Vec3(3, 1, 3));
+    SceneObject* hero = Box("hero", Vec3(0, 1.2f, 0), Vec3(1));
+    Body(hero);
+    Steps(30);
+    hero->SetParent(prison);
+    for (int i = 1; i <= 100; ++i) {
+        prison->GetTransform().SetPosition(Vec3(0, 0, i * 0.08f));
+        Steps(1);
+    }
+    EXPECT_NEAR(hero->GetTransform().Position().z, 8.0f, 0.05f);
+    EXPECT_NEAR(Y(hero), 1.0f, 0.03f);
+    hero->SetParent(nullptr);
+    Steps(10);
+    EXPECT_NEAR(hero->GetTransform().Position().z, 8.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ResizedAndMovedStaticVolumesAreSeenByTheNextQuery) {
+    SceneObject* block = Box("block", Vec3(0, 0, 0), Vec3(2, 1, 2));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    block->GetComponent<BoxVolume>()->SetSize(Vec3(2, 3, 2));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+    block->GetTransform().SetLocalScale(Vec3(1, 2, 1));
+    block->GetTransform().SetPosition(Vec3(0, 1, 0));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10));
+    EXPECT_NEAR(hit.point.y, 4.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10));
 }
