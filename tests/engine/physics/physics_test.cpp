@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -517,4 +519,23 @@ TEST_F(PhysicsTest, ResizedAndMovedStaticVolumesAreSeenByTheNextQuery) {
     ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10));
     EXPECT_NEAR(hit.point.y, 4.0f, 1e-4f);
     EXPECT_FALSE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10));
+}
+
+TEST_F(PhysicsTest, SceneDumpListsTheKeyFields) {
+    SceneObject* coin = Box("coin", Vec3(1, 2, 3), Vec3(0.5f), true);
+    SceneObject* hero = Box("hero", Vec3(0, 5, 0), Vec3(1));
+    Body(hero)->SetKinematic(true);
+    nlohmann::json dump = app.ActiveScene().Dump();
+    const nlohmann::json* coinFields = nullptr;
+    const nlohmann::json* heroFields = nullptr;
+    for (const auto& o : dump["objects"]) {
+        if (o["name"] == coin->Name()) coinFields = &o["fields"];
+        if (o["name"] == hero->Name()) heroFields = &o["fields"];
+    }
+    ASSERT_TRUE(coinFields && heroFields);
+    EXPECT_EQ((*coinFields)["BoxVolume"]["trigger"], true);
+    EXPECT_EQ((*coinFields)["BoxVolume"]["bounds"]["center"], nlohmann::json::array({1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ((*coinFields)["BoxVolume"]["material"]["frictionCombine"], "Average");
+    EXPECT_EQ((*heroFields)["PhysicsBody"]["kinematic"], true);
+    EXPECT_EQ((*heroFields)["PhysicsBody"]["constraints"], static_cast<int>(BodyConstraints::FreezeRotation));
 }
