@@ -14,11 +14,6 @@ namespace {
 nlohmann::json ToJson(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 }  // namespace
 
-bool Bounds::Contains(const Vec3& p) const {
-    Vec3 lo = Min(), hi = Max();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-}
-
 BoxVolume::BoxVolume() = default;
 
 BoxVolume::BoxVolume(const Vec3& size, const Vec3& center, bool trigger)

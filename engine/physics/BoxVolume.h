@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsMaterial.h"
 
@@ -18,16 +19,6 @@ namespace engine {
 class PhysicsBody;
 class PhysicsWorld;
 struct PhysicsInternal;
-
-// An axis-aligned box in world space.
-struct Bounds {
-    Vec3 center{0};
-    Vec3 size{0};
-    Vec3 Extents() const { return size * 0.5f; }
-    Vec3 Min() const { return center - size * 0.5f; }
-    Vec3 Max() const { return center + size * 0.5f; }
-    bool Contains(const Vec3& p) const;
-};
 
 class BoxVolume : public Component {
 public:

@@ -165,24 +165,16 @@ MeshData Build(MeshKind kind) {
         case MeshKind::Quad: m = MakeQuad(); break;
     }
     FixWinding(m);
-    m.bounds.min = m.bounds.max = m.vertices.front().position;
+    Vec3 lo = m.vertices.front().position, hi = lo;
     for (const MeshVertex& v : m.vertices) {
-        m.bounds.min = glm::min(m.bounds.min, v.position);
-        m.bounds.max = glm::max(m.bounds.max, v.position);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
     }
+    m.bounds = Bounds::FromMinMax(lo, hi);
     return m;
 }
 
 }  // namespace
-
-Bounds Bounds::Transformed(const Mat4& m) const {
-    Vec3 c = Vec3(m * Vec4(Center(), 1));
-    Vec3 e = Size() * 0.5f;
-    Vec3 r(0);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i] += std::fabs(m[j][i]) * e[j];
-    return {c - r, c + r};
-}
 
 const MeshData& PrimitiveMesh(MeshKind kind) {
     static std::array<std::unique_ptr<MeshData>, kMeshKindCount> meshes;

@@ -7,22 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
 constexpr int kMeshKindCount = 7;
-
-// An axis-aligned box.
-struct Bounds {
-    Vec3 min{0};
-    Vec3 max{0};
-    Vec3 Center() const { return (min + max) * 0.5f; }
-    Vec3 Size() const { return max - min; }
-    // The box around this box after a transform.
-    Bounds Transformed(const Mat4& m) const;
-};
 
 struct MeshVertex {
     Vec3 position;

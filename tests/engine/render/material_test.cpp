@@ -99,12 +99,12 @@ TEST_F(MeshRendererTest, RegistryFollowsEnableActiveAndDestroy) {
 TEST_F(MeshRendererTest, WorldBoundsFollowTheTransform) {
     MeshRenderer* r = AddMesh(MeshKind::Cylinder, Vec3(1, 2, 3), Vec3(2, 1, 2), nullptr);
     Bounds b = r->WorldBounds();
-    EXPECT_LT(glm::length(b.min - Vec3(0, 1, 2)), 1e-4f);
-    EXPECT_LT(glm::length(b.max - Vec3(2, 3, 4)), 1e-4f);
+    EXPECT_LT(glm::length(b.Min() - Vec3(0, 1, 2)), 1e-4f);
+    EXPECT_LT(glm::length(b.Max() - Vec3(2, 3, 4)), 1e-4f);
     r->GetTransform().SetEulerAngles(Vec3(0, 0, 90));  // lying on its side
     b = r->WorldBounds();
-    EXPECT_NEAR(b.Size().x, 2, 1e-3);
-    EXPECT_NEAR(b.Size().y, 2, 1e-3);
+    EXPECT_NEAR(b.size.x, 2, 1e-3);
+    EXPECT_NEAR(b.size.y, 2, 1e-3);
 }
 
 TEST(Meshes, EveryPrimitiveHasItsSizeAndOutwardTriangles) {
@@ -118,8 +118,8 @@ TEST(Meshes, EveryPrimitiveHasItsSizeAndOutwardTriangles) {
     };
     for (const Case& c : cases) {
         const MeshData& m = PrimitiveMesh(c.kind);
-        EXPECT_LT(glm::length(m.bounds.Size() - c.size), 1e-3f) << MeshKindName(c.kind);
-        EXPECT_LT(glm::length(m.bounds.Center()), 1e-3f) << MeshKindName(c.kind);
+        EXPECT_LT(glm::length(m.bounds.size - c.size), 1e-3f) << MeshKindName(c.kind);
+        EXPECT_LT(glm::length(m.bounds.center), 1e-3f) << MeshKindName(c.kind);
         ASSERT_EQ(m.indices.size() % 3, 0u);
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             const MeshVertex& a = m.vertices[m.indices[t]];
