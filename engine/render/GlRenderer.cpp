@@ -543,8 +543,8 @@ void GlRenderer::Impl::PrepareItems() {
         (m->IsTransparent() ? transparent : opaque).push_back({m, r->Mesh(), r, 0, 0});
         if (r->CastsBlobShadow() && shadowCount < kMaxShadows) {
             Bounds b = r->WorldBounds();
-            Vec3 c = b.Center(), s = b.Size();
-            shadows[shadowCount++] = Vec4(c.x, b.min.y, c.z, std::max(0.05f, 0.6f * std::max(s.x, s.z)));
+            Vec3 c = b.center, s = b.size;
+            shadows[shadowCount++] = Vec4(c.x, b.Min().y, c.z, std::max(0.05f, 0.6f * std::max(s.x, s.z)));
         }
     }
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
