@@ -318,10 +318,12 @@ TEST_F(ServerManagerTest, WithoutAnAddressRequestsAnswerMinusOne) {
 
 TEST_F(ServerManagerTest, AddressComesFromTheSettings) {
     test::WriteSettings(_app, R"({"server_url": ")" + _server.Url("/from-settings") + R"("})");
+    engine::Ref<ServerManager> old(_manager);
     engine::Destroy(_manager->Owner());
     _app.Step();
+    ASSERT_FALSE(old);  // a new allocation may reuse the address, so compare handles, not pointers
     ServerManager* fresh = ServerManager::GetSharedInstance();
-    ASSERT_NE(fresh, _manager);
+    ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetConnectURL(), _server.Url("/from-settings"));
 }
 
