@@ -41,15 +41,37 @@ constexpr int kSweepEveryFrames = 300;
 struct Instance {
     Mat4 model;
     Vec4 color;
+    uint32_t shadows;  // bit i: blob shadow i can reach this instance
+    glm::mat3 normalMatrix;
+    uint32_t pad[2];
 };
 
 struct UiVertex {
-    Vec2 pos;
+    Vec3 pos;  // window pixels, and depth (later quads nearer)
     Vec2 uv;
     Vec4 color;
     Vec2 local;
     Vec2 size;
-    Vec4 params;
+    Vec2 shape;  // corner radius, softness
+    Vec4 fill;   // method, amount, origin, clockwise
+};
+
+// Which UI program variant a quad needs; kUiOpaque draws without blending (not a program bit).
+enum UiFeature : int { kUiTextured = 1, kUiRounded = 2, kUiFill = 4, kUiVariants = 8, kUiOpaque = 8 };
+
+int UiFeaturesOf(const UiQuad& q) {
+    int f = 0;
+    if (q.texture) f |= kUiTextured;
+    if (q.cornerRadius > 0 || q.softness > 0) f |= kUiRounded;
+    if (q.fill != FillMethod::None && q.fillAmount < 1) f |= kUiFill;
+    if (!q.texture && q.color.a >= 1) f |= kUiOpaque;
+    return f;
+}
+
+// A piece of a UI quad drawn with one program.
+struct UiPatch {
+    int features;
+    uint32_t quad;  // index in the draw list, for its texture
 };
 
 struct GlMesh {
@@ -75,19 +97,30 @@ struct Item {
     const MeshRenderer* renderer;
     int instance;
     float distance;
+    uint32_t shadows;  // bit i: blob shadow i can reach it
+    int features;      // mesh program variant
 };
 
 enum class Blend : int { None, Alpha, Additive };
 
-int ModeOf(ShaderKind k) {
+bool IsLit(ShaderKind k) {
     switch (k) {
-        case ShaderKind::Standard: return 0;
+        case ShaderKind::Standard:
         case ShaderKind::Diffuse:
-        case ShaderKind::DiffuseTransparent: return 1;
-        case ShaderKind::GrayScale: return 2;
-        default: return 3;
+        case ShaderKind::DiffuseTransparent:
+        case ShaderKind::GrayScale: return true;
+        default: return false;
     }
 }
+
+// Mesh program variants.
+enum MeshFeature : int { kMeshUnlit = 1, kMeshTextured = 2, kMeshShadows = 4, kMeshVariants = 8 };
+
+// Uniform locations of a mesh program variant (some are -1 in some variants).
+struct MeshUniforms {
+    GLint viewProj, cameraPos, lightDir, lightColor, fog, spec, specPower, color, gray, ambient, fogColor,
+        shadowCount, shadows, shadowStrength;
+};
 
 Blend BlendOf(ShaderKind k) {
     switch (k) {
@@ -111,13 +144,19 @@ struct GlRenderer::Impl {
     SDL_GLContext context = nullptr;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-    GLuint meshProgram = 0, effectProgram = 0, uiProgram = 0, gradeProgram = 0, blurProgram = 0;
-    struct {
-        GLint viewProj, mode, color, gloss, tex, cameraPos, lightDir, lightColor, ambient, fogColor, fog,
-            shadowCount, shadows, shadowStrength;
-    } mu{};
+    GLuint effectProgram = 0, gradeProgram = 0, blurProgram = 0;
+    GLuint meshPrograms[kMeshVariants] = {};  // built on first use
+    MeshUniforms meshUniforms[kMeshVariants] = {};
+    uint64_t meshPassSet[kMeshVariants] = {};  // the pass whose camera values a variant holds
+    uint64_t meshPass = 0;
+    GLuint uiPrograms[kUiVariants] = {};  // built on first use
+    GLint uiScreen[kUiVariants] = {};
+    GLint uiNear = -1;  // of the plain variant, which also marks depth under opaque quads
+    std::vector<GLsizei> uiCounts;          // glMultiDrawElements runs
+    std::vector<const void*> uiOffsets;
+    bool uiPrepared = false;
+    size_t uiOpaquePatches = 0;
     GLint effViewProj = -1, effTex = -1, effSoft = -1;
-    GLint uiScreen = -1, uiTex = -1;
     GLint gradeTex = -1, gradeOn = -1, grading = -1, gradeTint = -1;
     GLint blurTex = -1, blurStep = -1;
 
@@ -145,6 +184,7 @@ struct GlRenderer::Impl {
     int shadowCount = 0;
     EffectGeometry effects;
     std::vector<UiVertex> uiVerts;
+    std::vector<UiPatch> uiPatches;
 
     // GL state as last set, so that nothing is asked of GL per frame.
     GLuint program = ~0u;
@@ -206,11 +246,19 @@ struct GlRenderer::Impl {
     GlTarget& EnsureTarget(RenderTarget& target);
     void EnsureOffscreen(GlTarget& t, int w, int h, bool depth);
     void PrepareItems();
-    void DrawCamera(Camera& camera);
+    // How the UI's opaque pieces take part in a screen camera's pass.
+    enum class UiOcclusion { None, DepthOnly, DrawnFirst };
+    void DrawCamera(Camera& camera, UiOcclusion ui);
+    static bool HasPostEffects(Camera& camera);
     void DrawMeshes(const Camera& camera);
+    GLuint MeshProgram(int features);
     void DrawEffects(const Camera& camera);
     void Composite(Camera& camera, int w, int h);
-    void DrawUi();
+    void PrepareUi();
+    void UiDepthPrepass();
+    void DrawUiOpaque();
+    void DrawUi(bool opaqueDrawn);
+    GLuint UiProgram(int features);
     void UpdateScreenSize();
     void Frame(GlRenderer& self);
 };
@@ -279,39 +327,31 @@ bool GlRenderer::Impl::Init(std::string& error) {
         const char* vs;
         const char* fs;
         const char* name;
+        const char* defines = nullptr;
     } specs[] = {
-        {&meshProgram, gl::kMeshVertex, gl::kMeshFragment, "mesh"},
         {&effectProgram, gl::kEffectVertex, gl::kEffectFragment, "effect"},
-        {&uiProgram, gl::kUiVertex, gl::kUiFragment, "ui"},
         {&gradeProgram, gl::kFullscreenVertex, gl::kGradeFragment, "grade"},
         {&blurProgram, gl::kFullscreenVertex, gl::kBlurFragment, "blur"},
     };
     for (const ProgramSpec& s : specs) {
         std::string why;
-        *s.out = gl::BuildProgram(s.vs, s.fs, why);
+        *s.out = gl::BuildProgram(s.vs, s.fs, why, s.defines);
         if (!*s.out) {
             error = std::string(s.name) + " program: " + why;
             return false;
         }
     }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {u(meshProgram, "uViewProj"),  u(meshProgram, "uMode"),        u(meshProgram, "uColor"),
-          u(meshProgram, "uGloss"),     u(meshProgram, "uTex"),         u(meshProgram, "uCameraPos"),
-          u(meshProgram, "uLightDir"),  u(meshProgram, "uLightColor"),  u(meshProgram, "uAmbient"),
-          u(meshProgram, "uFogColor"),  u(meshProgram, "uFog"),         u(meshProgram, "uShadowCount"),
-          u(meshProgram, "uShadows"),   u(meshProgram, "uShadowStrength")};
     effViewProj = u(effectProgram, "uViewProj");
     effTex = u(effectProgram, "uTex");
     effSoft = u(effectProgram, "uSoft");
-    uiScreen = u(uiProgram, "uScreen");
-    uiTex = u(uiProgram, "uTex");
     gradeTex = u(gradeProgram, "uTex");
     gradeOn = u(gradeProgram, "uGrade");
     grading = u(gradeProgram, "uGrading");
     gradeTint = u(gradeProgram, "uTint");
     blurTex = u(blurProgram, "uTex");
     blurStep = u(blurProgram, "uStep");
-    for (GLuint p : {meshProgram, effectProgram, uiProgram, gradeProgram, blurProgram}) {
+    for (GLuint p : {effectProgram, gradeProgram, blurProgram}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     }
@@ -342,7 +382,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
                      data.indices.data(), GL_STATIC_DRAW);
         m.count = static_cast<GLsizei>(data.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (int a = 3; a <= 7; ++a) {
+        for (int a = 3; a <= 11; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -365,10 +405,11 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glBindVertexArray(uiVao);
     glGenBuffers(1, &uiVbo);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    const std::pair<int, size_t> uiAttr[] = {{2, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},
+    const std::pair<int, size_t> uiAttr[] = {{3, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},
                                              {4, offsetof(UiVertex, color)}, {2, offsetof(UiVertex, local)},
-                                             {2, offsetof(UiVertex, size)},  {4, offsetof(UiVertex, params)}};
-    for (GLuint a = 0; a < 6; ++a) {
+                                             {2, offsetof(UiVertex, size)},  {2, offsetof(UiVertex, shape)},
+                                             {4, offsetof(UiVertex, fill)}};
+    for (GLuint a = 0; a < 7; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, uiAttr[a].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                               reinterpret_cast<void*>(uiAttr[a].second));
@@ -403,6 +444,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
     opaque.reserve(1024);
     transparent.reserve(256);
     uiVerts.reserve(4096);
+    uiPatches.reserve(1024);
+    uiCounts.reserve(256);
+    uiOffsets.reserve(256);
     return true;
 }
 
@@ -428,7 +472,11 @@ void GlRenderer::Impl::Shutdown() {
     glDeleteTextures(1, &white);
     glDeleteSamplers(1, &samplerRepeat);
     glDeleteSamplers(1, &samplerClamp);
-    for (GLuint p : {meshProgram, effectProgram, uiProgram, gradeProgram, blurProgram}) glDeleteProgram(p);
+    for (GLuint p : {effectProgram, gradeProgram, blurProgram}) glDeleteProgram(p);
+    for (GLuint p : uiPrograms)
+        if (p) glDeleteProgram(p);
+    for (GLuint p : meshPrograms)
+        if (p) glDeleteProgram(p);
     SDL_GL_DeleteContext(context);
     context = nullptr;
     if (window) SDL_DestroyWindow(window);
@@ -533,30 +581,55 @@ void GlRenderer::Impl::UpdateScreenSize() {
 
 void GlRenderer::Impl::PrepareItems() {
     effects.Collect();
+    // Distances for ordering come from the main camera (the one that sees most of the frame).
+    const Camera* main = Camera::Main();
+    const Vec3 eye = main ? main->GetTransform().Position() : Vec3(0);
     opaque.clear();
     transparent.clear();
     instances.clear();
     shadowCount = 0;
     for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->IsDrawn() || !r->CastsBlobShadow() || shadowCount == kMaxShadows) continue;
+        Bounds b = r->WorldBounds();
+        shadows[shadowCount++] =
+            Vec4(b.center.x, b.Min().y, b.center.z, 1.0f / std::max(0.05f, 0.6f * std::max(b.size.x, b.size.z)));
+    }
+    for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsDrawn()) continue;
         const Material* m = r->GetMaterial() ? r->GetMaterial().get() : &defaultMaterial;
-        (m->IsTransparent() ? transparent : opaque).push_back({m, r->Mesh(), r, 0, 0});
-        if (r->CastsBlobShadow() && shadowCount < kMaxShadows) {
+        // The blob shadows whose disc overlaps this renderer and that start above its bottom.
+        uint32_t mask = 0;
+        if (shadowCount && IsLit(m->Kind())) {
             Bounds b = r->WorldBounds();
-            Vec3 c = b.center, s = b.size;
-            shadows[shadowCount++] = Vec4(c.x, b.Min().y, c.z, std::max(0.05f, 0.6f * std::max(s.x, s.z)));
+            const Vec3 lo = b.Min(), hi = b.Max();
+            for (int i = 0; i < shadowCount; ++i) {
+                const Vec4& sh = shadows[i];
+                float radius = 1.0f / sh.w;
+                if (lo.y < sh.y + 0.05f && lo.x < sh.x + radius && hi.x > sh.x - radius && lo.z < sh.z + radius &&
+                    hi.z > sh.z - radius)
+                    mask |= 1u << i;
+            }
         }
+        int features = IsLit(m->Kind()) ? (mask ? kMeshShadows : 0) : kMeshUnlit;
+        if (m->MainTexture()) features |= kMeshTextured;
+        float distance = glm::distance(r->GetTransform().Position(), eye);
+        (m->IsTransparent() ? transparent : opaque).push_back({m, r->Mesh(), r, 0, distance, mask, features});
     }
+    // Batches by program, material and mesh; near to far inside a batch, so that hidden pixels fail the
+    // depth test before they are shaded.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        if (a.material->Kind() != b.material->Kind()) return a.material->Kind() < b.material->Kind();
+        if (a.features != b.features) return a.features < b.features;
         if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
     });
     // Instances in batch order, so that each batch is one contiguous run.
     for (std::vector<Item>* list : {&opaque, &transparent})
         for (Item& item : *list) {
             item.instance = static_cast<int>(instances.size());
-            instances.push_back({item.renderer->GetTransform().LocalToWorld(), item.renderer->BaseColor()});
+            const Mat4& model = item.renderer->GetTransform().LocalToWorld();
+            instances.push_back({model, item.renderer->BaseColor(), item.shadows,
+                                 glm::transpose(glm::inverse(glm::mat3(model))), {}});
         }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -568,34 +641,61 @@ void GlRenderer::Impl::PrepareItems() {
 }
 
 void GlRenderer::Impl::DrawMeshes(const Camera& camera) {
-    UseProgram(meshProgram);
     Mat4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
     Vec3 camPos = camera.GetTransform().Position();
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(mu.cameraPos, 1, glm::value_ptr(camPos));
     Vec3 lightDir(0, -1, 0), lightColor(0);
     if (Light* sun = Light::Sun()) {
         lightDir = glm::normalize(sun->Direction());
         lightColor = Vec3(sun->Color()) * sun->Intensity();
     }
-    glUniform3fv(mu.lightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(mu.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(Vec3(RenderSettings::AmbientLight())));
-    glUniform3fv(mu.fogColor, 1, glm::value_ptr(Vec3(RenderSettings::FogColor())));
-    glUniform3f(mu.fog, RenderSettings::FogStart(), RenderSettings::FogEnd(), RenderSettings::Fog() ? 1.0f : 0.0f);
-    glUniform1i(mu.shadowCount, shadowCount);
-    if (shadowCount) glUniform4fv(mu.shadows, shadowCount, glm::value_ptr(shadows[0]));
-    glUniform1f(mu.shadowStrength, RenderSettings::BlobShadowStrength());
+    const Vec3 ambient(RenderSettings::AmbientLight()), fogColor(RenderSettings::FogColor());
+    const Vec3 fog(RenderSettings::FogStart(), RenderSettings::FogEnd(), RenderSettings::Fog() ? 1.0f : 0.0f);
+    const float shadowStrength = RenderSettings::BlobShadowStrength();
+    ++meshPass;
     glBindSampler(0, samplerRepeat);
 
+    // A variant takes this camera's values the first time the pass uses it.
+    auto useVariant = [&](int features) -> const MeshUniforms* {
+        GLuint p = MeshProgram(features);
+        if (!p) return nullptr;
+        UseProgram(p);
+        const MeshUniforms& u = meshUniforms[features];
+        if (meshPassSet[features] != meshPass) {
+            meshPassSet[features] = meshPass;
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(u.cameraPos, 1, glm::value_ptr(camPos));
+            glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(u.fog, 1, glm::value_ptr(fog));
+            glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+            glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+            if (features & kMeshShadows) {
+                glUniform1i(u.shadowCount, shadowCount);
+                if (shadowCount) glUniform4fv(u.shadows, shadowCount, glm::value_ptr(shadows[0]));
+                glUniform1f(u.shadowStrength, shadowStrength);
+            }
+        }
+        return &u;
+    };
     const Material* current = nullptr;
-    auto useMaterial = [&](const Material* m) {
-        if (m == current) return;
+    int currentFeatures = -1;
+    bool drawable = false;
+    auto useMaterial = [&](const Material* m, int features) {
+        if (m == current && features == currentFeatures) return drawable;
         current = m;
-        glUniform1i(mu.mode, ModeOf(m->Kind()));
-        glUniform4fv(mu.color, 1, glm::value_ptr(m->Color()));
-        glUniform1f(mu.gloss, m->Glossiness());
-        glBindTexture(GL_TEXTURE_2D, TextureId(m->MainTexture()));
+        currentFeatures = features;
+        const MeshUniforms* u = useVariant(features);
+        drawable = u != nullptr;
+        if (!u) return false;
+        const ShaderKind k = m->Kind();
+        glUniform4fv(u->color, 1, glm::value_ptr(m->Color()));
+        glUniform1f(u->gray, k == ShaderKind::GrayScale ? 1.0f : 0.0f);
+        const bool shiny = k == ShaderKind::Standard || k == ShaderKind::GrayScale;
+        const float gloss = std::clamp(m->Glossiness(), 0.0f, 1.0f);
+        glUniform1f(u->spec, shiny ? gloss * 0.4f : 0.0f);
+        glUniform1f(u->specPower, std::exp2(10.0f * gloss + 1.0f));
+        if (features & kMeshTextured) glBindTexture(GL_TEXTURE_2D, TextureId(m->MainTexture()));
+        return true;
     };
     auto draw = [&](MeshKind mesh, int first, int count) {
         const GlMesh& g = meshes[static_cast<int>(mesh)];
@@ -606,6 +706,11 @@ void GlRenderer::Impl::DrawMeshes(const Camera& camera) {
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + sizeof(Vec4) * c));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + sizeof(Mat4)));
+        glVertexAttribIPointer(8, 1, GL_UNSIGNED_INT, sizeof(Instance),
+                               reinterpret_cast<void*>(base + offsetof(Instance, shadows)));
+        for (int c = 0; c < 3; ++c)
+            glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normalMatrix) + sizeof(glm::vec3) * c));
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, count);
     };
 
@@ -613,10 +718,13 @@ void GlRenderer::Impl::DrawMeshes(const Camera& camera) {
     SetBlend(Blend::None);
     for (size_t i = 0; i < opaque.size();) {
         size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
-        useMaterial(opaque[i].material);
-        SetCull(opaque[i].mesh != MeshKind::Quad);
-        draw(opaque[i].mesh, opaque[i].instance, static_cast<int>(j - i));
+        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh &&
+               opaque[j].features == opaque[i].features)
+            ++j;
+        if (useMaterial(opaque[i].material, opaque[i].features)) {
+            SetCull(opaque[i].mesh != MeshKind::Quad);
+            draw(opaque[i].mesh, opaque[i].instance, static_cast<int>(j - i));
+        }
         i = j;
     }
 
@@ -626,7 +734,7 @@ void GlRenderer::Impl::DrawMeshes(const Camera& camera) {
     std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     SetDepth(1);
     for (const Item& item : transparent) {
-        useMaterial(item.material);
+        if (!useMaterial(item.material, item.features)) continue;
         SetBlend(BlendOf(item.material->Kind()));
         SetCull(item.mesh != MeshKind::Quad);
         draw(item.mesh, item.instance, 1);
@@ -660,15 +768,17 @@ void GlRenderer::Impl::DrawEffects(const Camera& camera) {
     }
 }
 
-void GlRenderer::Impl::DrawCamera(Camera& camera) {
+bool GlRenderer::Impl::HasPostEffects(Camera& camera) {
+    if (camera.TargetTexture() || &camera != Camera::Main()) return false;
+    auto* blur = camera.GetComponent<BlurEffect>();
+    auto* grade = camera.GetComponent<ColorGrading>();
+    return (blur && blur->Enabled()) || (grade && grade->Enabled());
+}
+
+void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion ui) {
     RenderTarget* target = camera.TargetTexture().get();
     const int w = camera.PixelWidth(), h = camera.PixelHeight();
-    bool postEffects = false;
-    if (!target && &camera == Camera::Main()) {
-        auto* blur = camera.GetComponent<BlurEffect>();
-        auto* grade = camera.GetComponent<ColorGrading>();
-        postEffects = (blur && blur->Enabled()) || (grade && grade->Enabled());
-    }
+    const bool postEffects = HasPostEffects(camera);
     if (target) {
         BindFbo(EnsureTarget(*target).fbo);
     } else if (postEffects) {
@@ -687,6 +797,12 @@ void GlRenderer::Impl::DrawCamera(Camera& camera) {
             bits |= GL_COLOR_BUFFER_BIT;
         }
         glClear(bits);
+    }
+    if (!target && !postEffects) {
+        if (ui == UiOcclusion::DrawnFirst)
+            DrawUiOpaque();
+        else if (ui == UiOcclusion::DepthOnly)
+            UiDepthPrepass();
     }
     DrawMeshes(camera);
     DrawEffects(camera);
@@ -742,48 +858,222 @@ void GlRenderer::Impl::Composite(Camera& camera, int w, int h) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::Impl::DrawUi() {
+GLuint GlRenderer::Impl::MeshProgram(int features) {
+    if (meshPrograms[features]) return meshPrograms[features];
+    std::string defines;
+    if (features & kMeshUnlit) defines += "#define UNLIT\n";
+    if (features & kMeshTextured) defines += "#define TEXTURED\n";
+    if (features & kMeshShadows) defines += "#define SHADOWS\n";
+    std::string why;
+    GLuint p = gl::BuildProgram(gl::kMeshVertex, gl::kMeshFragment, why, defines.c_str(), true);
+    if (!p) {
+        Log::Error("Mesh program: " + why);
+        return 0;
+    }
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    meshUniforms[features] = {u("uViewProj"), u("uCameraPos"), u("uLightDir"),   u("uLightColor"), u("uFog"),
+                              u("uSpec"),     u("uSpecPower"), u("uColor"),      u("uGray"),       u("uAmbient"),
+                              u("uFogColor"), u("uShadowCount"), u("uShadows"), u("uShadowStrength")};
+    glUseProgram(p);
+    glUniform1i(u("uTex"), 0);
+    program = p;
+    meshPrograms[features] = p;
+    return p;
+}
+
+GLuint GlRenderer::Impl::UiProgram(int features) {
+    if (uiPrograms[features]) return uiPrograms[features];
+    std::string defines;
+    if (features & kUiTextured) defines += "#define TEXTURED\n";
+    if (features & kUiRounded) defines += "#define ROUNDED\n";
+    if (features & kUiFill) defines += "#define FILL\n";
+    std::string why;
+    GLuint p = gl::BuildProgram(gl::kUiVertex, gl::kUiFragment, why, defines.c_str());
+    if (!p) {
+        Log::Error("UI program: " + why);
+        return 0;
+    }
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    uiScreen[features] = glGetUniformLocation(p, "uScreen");
+    if (features == 0) uiNear = glGetUniformLocation(p, "uNear");
+    program = p;
+    uiPrograms[features] = p;
+    return p;
+}
+
+void GlRenderer::Impl::PrepareUi() {
     const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
-    if (quads.empty()) return;
     uiVerts.clear();
-    for (const UiQuad& q : quads) {
+    uiPatches.clear();
+    uiOpaquePatches = 0;
+    uiPrepared = true;
+    if (quads.empty()) return;
+    for (size_t qi = 0; qi < quads.size(); ++qi) {
+        const UiQuad& q = quads[qi];
         Vec2 size = q.max - q.min;
         Vec2 centre = (q.min + q.max) * 0.5f;
         float rad = glm::radians(q.rotationDegrees);
         float cs = std::cos(rad), sn = std::sin(rad);
-        float fillParam = static_cast<float>(q.fillOrigin & 3) + (q.fillClockwise ? 4.0f : 0.0f);
-        float method = q.fill == FillMethod::None ? 0.0f : static_cast<float>(static_cast<int>(q.fill));
-        Vec4 params(std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y)), method, q.fillAmount, fillParam);
-        const Vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const Vec2& l : local) {
-            Vec2 p = (l - 0.5f) * size;
-            Vec2 r(p.x * cs - p.y * sn, p.x * sn + p.y * cs);
-            Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
-            uiVerts.push_back({centre + r, uv, q.color, l, size, params});
+        Vec2 shape(std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y)), q.softness);
+        Vec4 fill(static_cast<float>(static_cast<int>(q.fill)), q.fillAmount, static_cast<float>(q.fillOrigin & 3),
+                  q.fillClockwise ? 1.0f : 0.0f);
+        // Later quads are nearer, so that opaque ones hide what lies under them from the depth test; all of
+        // them sit in front of the scene, in the nearest thousandth of the depth range.
+        const float depth = -1.0f + 0.002f * (1.0f - static_cast<float>(qi + 1) / static_cast<float>(quads.size() + 2));
+        auto patch = [&](Vec2 lo, Vec2 hi, int features) {
+            const Vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+            for (const Vec2& l : local) {
+                Vec2 p = (l - 0.5f) * size;
+                Vec2 r(p.x * cs - p.y * sn, p.x * sn + p.y * cs);
+                Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
+                uiVerts.push_back({Vec3(centre + r, depth), uv, q.color, l, size, shape, fill});
+            }
+            uiPatches.push_back({features, static_cast<uint32_t>(qi)});
+            if (features & kUiOpaque) ++uiOpaquePatches;
+        };
+        const int features = UiFeaturesOf(q);
+        // A rounded quad's edge needs the distance test, its middle does not: the edge band goes through
+        // the rounded program, the middle through the plain one (without blending when opaque).
+        const float inset = std::max(shape.x, shape.y) + 1;
+        const Vec2 f(inset / std::max(size.x, 1e-3f), inset / std::max(size.y, 1e-3f));
+        if ((features & kUiRounded) && !(features & kUiFill) && f.x < 0.5f && f.y < 0.5f) {
+            const int edge = features & ~kUiOpaque;
+            patch({0, 0}, {1, f.y}, edge);
+            patch({0, 1 - f.y}, {1, 1}, edge);
+            patch({0, f.y}, {f.x, 1 - f.y}, edge);
+            patch({1 - f.x, f.y}, {1, 1 - f.y}, edge);
+            patch(f, 1.0f - f, features & ~kUiRounded);
+        } else {
+            patch({0, 0}, {1, 1}, (features & kUiRounded) ? features & ~kUiOpaque : features);
         }
     }
-    BindFbo(0);
-    glViewport(0, 0, Screen::Width(), Screen::Height());
-    SetDepth(0);
-    SetCull(false);
-    SetBlend(Blend::Alpha);
-    UseProgram(uiProgram);
-    glUniform2f(uiScreen, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    glBindSampler(0, samplerClamp);
-    EnsureQuadIndices(quads.size());
+    EnsureQuadIndices(uiPatches.size());
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     size_t bytes = uiVerts.size() * sizeof(UiVertex);
     if (bytes > uiCapacity) uiCapacity = std::max(bytes, uiCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVerts.data());
-    // Back to front in order; one draw per run of quads with the same texture.
-    for (size_t i = 0; i < quads.size();) {
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::UiDepthPrepass() {
+    // Opaque UI covers whatever the scene draws there: marking it nearest first lets the scene's hidden
+    // pixels fail the depth test before they are shaded.
+    GLuint p = UiProgram(0);
+    if (!p || !uiOpaquePatches) return;
+    UseProgram(p);
+    glUniform2f(uiScreen[0], static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    glUniform1f(uiNear, 1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    depthMode = -1;  // the cache no longer knows the depth state
+    SetBlend(Blend::None);
+    SetCull(false);
+    glBindVertexArray(uiVao);
+    for (size_t i = 0; i < uiPatches.size();) {
+        if (!(uiPatches[i].features & kUiOpaque)) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
-        while (j < quads.size() && quads[j].texture == quads[i].texture) ++j;
-        glBindTexture(GL_TEXTURE_2D, TextureId(quads[i].texture));
+        while (j < uiPatches.size() && (uiPatches[j].features & kUiOpaque)) ++j;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(i * 6 * sizeof(uint32_t)));
+        i = j;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUniform1f(uiNear, 0);
+}
+
+void GlRenderer::Impl::DrawUiOpaque() {
+    // Opaque pieces front to back, writing depth: whatever lies under them, scene or UI, is never shaded.
+    if (!uiOpaquePatches) return;
+    SetCull(false);
+    SetDepth(2);
+    SetBlend(Blend::None);
+    glBindSampler(0, samplerClamp);
+    glBindVertexArray(uiVao);
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    for (size_t end = uiPatches.size(); end > 0;) {
+        size_t i = end - 1;
+        const int features = uiPatches[i].features;
+        if (!(features & kUiOpaque)) {
+            end = i;
+            continue;
+        }
+        while (i > 0 && uiPatches[i - 1].features == features) --i;
+        const int variant = features & (kUiVariants - 1);
+        if (GLuint p = UiProgram(variant)) {
+            UseProgram(p);
+            glUniform2fv(uiScreen[variant], 1, glm::value_ptr(screen));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(i * 6 * sizeof(uint32_t)));
+        }
+        end = i;
+    }
+}
+
+void GlRenderer::Impl::DrawUi(bool opaqueDrawn) {
+    const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
+    if (!uiPrepared || uiPatches.empty()) return;
+    BindFbo(0);
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    if (!opaqueDrawn) {
+        SetDepth(2);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawUiOpaque();
+    }
+    SetCull(false);
+    glBindSampler(0, samplerClamp);
+    glBindVertexArray(uiVao);
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    auto use = [&](int features, const std::shared_ptr<Texture>& texture) {
+        const int variant = features & (kUiVariants - 1);
+        GLuint p = UiProgram(variant);
+        if (!p) return false;
+        UseProgram(p);
+        glUniform2fv(uiScreen[variant], 1, glm::value_ptr(screen));
+        if (features & kUiTextured) glBindTexture(GL_TEXTURE_2D, TextureId(texture));
+        return true;
+    };
+    auto offset = [](size_t patch) { return reinterpret_cast<const void*>(patch * 6 * sizeof(uint32_t)); };
+
+    // Then the blended pieces back to front, tested against that depth; the opaque pieces between two of
+    // them do not split a run, since depth already orders them.
+    SetDepth(1);
+    SetBlend(Blend::Alpha);
+    for (size_t i = 0; i < uiPatches.size();) {
+        const int features = uiPatches[i].features;
+        if (features & kUiOpaque) {
+            ++i;
+            continue;
+        }
+        const std::shared_ptr<Texture>& texture = quads[uiPatches[i].quad].texture;
+        uiCounts.clear();
+        uiOffsets.clear();
+        size_t j = i;
+        while (j < uiPatches.size()) {
+            const UiPatch& p = uiPatches[j];
+            if (p.features & kUiOpaque) {
+                ++j;
+                continue;
+            }
+            if (p.features != features || ((features & kUiTextured) && quads[p.quad].texture != texture)) break;
+            size_t k = j + 1;
+            while (k < uiPatches.size() && uiPatches[k].features == features &&
+                   (!(features & kUiTextured) || quads[uiPatches[k].quad].texture == texture))
+                ++k;
+            uiCounts.push_back(static_cast<GLsizei>((k - j) * 6));
+            uiOffsets.push_back(offset(j));
+            j = k;
+        }
+        if (use(features, texture))
+            glMultiDrawElements(GL_TRIANGLES, uiCounts.data(), GL_UNSIGNED_INT, uiOffsets.data(),
+                                static_cast<GLsizei>(uiCounts.size()));
         i = j;
     }
 }
@@ -792,19 +1082,29 @@ void GlRenderer::DrawFrame() {
     Impl& d = *_impl;
     d.UpdateScreenSize();
     d.PrepareItems();
-    bool screenDrawn = false;
+    d.PrepareUi();
+    // With one camera on the screen and no post effects, the opaque UI is drawn right after its clear, and
+    // the scene behind it fails the depth test; with more, each marks the UI's depth after its own clear.
+    int screenCameras = 0;
+    Camera* only = nullptr;
+    for (Camera* c : Camera::AllByDepth())
+        if (c->IsActiveAndEnabled() && !c->TargetTexture()) {
+            ++screenCameras;
+            only = c;
+        }
+    const bool uiFirst = screenCameras == 1 && only->ClearMode() != CameraClear::Nothing && !Impl::HasPostEffects(*only);
     for (Camera* c : Camera::AllByDepth()) {
         if (!c->IsActiveAndEnabled()) continue;
-        d.DrawCamera(*c);
-        if (!c->TargetTexture()) screenDrawn = true;
+        d.DrawCamera(*c, uiFirst ? Impl::UiOcclusion::DrawnFirst : Impl::UiOcclusion::DepthOnly);
     }
     d.BindFbo(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
-    if (!screenDrawn) {
+    if (!screenCameras) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    d.DrawUi();
+    d.DrawUi(uiFirst);
+    d.uiPrepared = false;
     glBindVertexArray(0);
     if (++d.framesSinceSweep >= kSweepEveryFrames) {
         d.framesSinceSweep = 0;
@@ -833,7 +1133,7 @@ void GlRenderer::Render() {
 void GlRenderer::RenderCamera(Camera& camera) {
     _impl->UpdateScreenSize();
     _impl->PrepareItems();
-    _impl->DrawCamera(camera);
+    _impl->DrawCamera(camera, Impl::UiOcclusion::None);
     glBindVertexArray(0);
 }
 

@@ -4,80 +4,97 @@
 
 namespace engine::gl {
 
-const char* const kMeshVertex = R"(#version 330 core
+// Both mesh sources are built with defines: UNLIT, TEXTURED, SHADOWS. The software rasteriser runs both
+// sides of every branch, so each surface gets a program with only the work it needs.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in uint aShadows;
+layout(location = 9) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uFog;  // start, end, on
+uniform float uSpec;  // specular strength (0: none)
+uniform float uSpecPower;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLight;
+out vec3 vSpec;
+out float vFog;
+flat out uint vShadows;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = vec2(aUv.x, 1.0 - aUv.y);  // textures are stored top row first
     vColor = aColor;
+    vShadows = aShadows;
+#ifndef UNLIT
+    // Light per vertex: flat low-poly faces light the same, and the pixels stay cheap.
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vec3 l = -uLightDir;
+    float nl = dot(n, l);
+    vLight = uLightColor * max(nl, 0.0);
+    vec3 h = normalize(l + normalize(uCameraPos - w.xyz));
+    vSpec = uLightColor * (uSpec * step(0.0, nl) * pow(max(dot(n, h), 0.0), uSpecPower));
+    vFog = uFog.z * clamp((length(w.xyz - uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+#else
+    vLight = vec3(0.0);
+    vSpec = vec3(0.0);
+    vFog = 0.0;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;  // 0 standard, 1 diffuse, 2 grey-scale, 3 unlit
+in vec3 vLight;
+in vec3 vSpec;
+in float vFog;
+flat in uint vShadows;  // which blob shadows can fall on this instance
 uniform vec4 uColor;
-uniform float uGloss;
+uniform float uGray;  // 1: the surface in grey, tinted by the colour
 uniform sampler2D uTex;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
 uniform int uShadowCount;
-uniform vec4 uShadows[8];  // centre x, bottom y, centre z, radius
+uniform vec4 uShadows[8];  // centre x, bottom y, centre z, 1 / radius
 uniform float uShadowStrength;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
-    if (uMode == 3) {
-        oColor = base * uColor;
-        return;
-    }
-    vec3 albedo = base.rgb * uColor.rgb;
-    if (uMode == 2) albedo = vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114))) * uColor.rgb;
-    vec3 n = normalize(vNormal);
-    vec3 l = -uLightDir;
-    float diffuse = max(dot(n, l), 0.0);
+#else
+    vec4 base = vColor;
+#endif
+#ifdef UNLIT
+    oColor = base * uColor;
+#else
+    vec3 albedo = mix(base.rgb, vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114))), uGray) * uColor.rgb;
     float shade = 1.0;
+#ifdef SHADOWS
     for (int i = 0; i < uShadowCount; ++i) {
         vec4 s = uShadows[i];
+        vec2 d = (vWorld.xz - s.xz) * s.w;
+        float k = clamp(1.0 - dot(d, d), 0.0, 1.0);
         float below = s.y - vWorld.y;
-        if (below > -0.05) {
-            float r = length(vWorld.xz - s.xz) / s.w;
-            float fade = clamp(1.0 - below / 10.0, 0.0, 1.0);
-            shade -= uShadowStrength * (1.0 - smoothstep(0.35, 1.0, r)) * fade;
-        }
+        float fade = step(-0.05, below) * clamp(1.0 - below * 0.1, 0.0, 1.0);
+        float mine = float((vShadows >> uint(i)) & 1u);
+        shade -= uShadowStrength * k * k * fade * mine;
     }
     shade = max(shade, 0.0);
-    vec3 lit = albedo * (uAmbient * (0.6 + 0.4 * shade) + uLightColor * diffuse * shade);
-    if (uMode != 1 && uGloss > 0.0) {
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 h = normalize(l + v);
-        float power = exp2(10.0 * uGloss + 1.0);
-        lit += uLightColor * pow(max(dot(n, h), 0.0), power) * uGloss * 0.4 * shade * step(0.0, dot(n, l));
-    }
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-        lit = mix(lit, uFogColor, f);
-    }
-    oColor = vec4(lit, base.a * uColor.a);
+#endif
+    vec3 lit = albedo * (uAmbient * (0.6 + 0.4 * shade) + vLight * shade) + vSpec * shade;
+    oColor = vec4(mix(lit, uFogColor, vFog), base.a * uColor.a);
+#endif
 }
 )";
 
@@ -116,62 +133,74 @@ void main() {
 )";
 
 const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;  // window pixels, and the quad's depth by its place in the list
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec2 aSize;
-layout(location = 5) in vec4 aParams;
+layout(location = 5) in vec2 aShape;
+layout(location = 6) in vec4 aFill;
 uniform vec2 uScreen;
+uniform float uNear;  // 1 when opaque quads mark the depth buffer nearest, ahead of the scene
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 flat out vec2 vSize;
-flat out vec4 vParams;
+flat out vec2 vShape;
+flat out vec4 vFill;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vLocal = aLocal;
     vSize = aSize;
-    vParams = aParams;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vShape = aShape;
+    vFill = aFill;
+    gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, mix(aPos.z, -1.0, uNear), 1.0);
 }
 )";
 
-const char* const kUiFragment = R"(#version 330 core
+// Built with any of TEXTURED, ROUNDED and FILL defined: the software rasteriser runs every branch, so
+// each quad gets a program with only the work it needs.
+const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;  // 0..1 across the quad, origin bottom-left
 flat in vec2 vSize;
-flat in vec4 vParams;  // corner radius, fill method, fill amount, origin + 4 * clockwise
+flat in vec2 vShape;  // corner radius, softness
+flat in vec4 vFill;   // method, amount, origin, clockwise
 uniform sampler2D uTex;
 out vec4 oColor;
 const float kTau = 6.28318530718;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
-    float radius = vParams.x;
-    if (radius > 0.0) {
-        vec2 p = (vLocal - 0.5) * vSize;
-        vec2 q = abs(p) - (vSize * 0.5 - radius);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
-    int method = int(vParams.y + 0.5);
-    float amount = vParams.z;
-    int origin = int(vParams.w + 0.5) & 3;
-    bool clockwise = vParams.w > 3.5;
+#else
+    vec4 c = vColor;
+#endif
+#ifdef ROUNDED
+    float radius = vShape.x;
+    vec2 p = (vLocal - 0.5) * vSize;
+    vec2 q = abs(p) - (vSize * 0.5 - radius);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    c.a *= clamp((0.5 - d) / max(vShape.y, 1.0), 0.0, 1.0);
+#endif
+#ifdef FILL
+    int method = int(vFill.x + 0.5);
+    float amount = vFill.y;
+    int origin = int(vFill.z + 0.5);
     if (method == 1) {
         if ((origin == 0 && vLocal.x > amount) || (origin == 1 && vLocal.x < 1.0 - amount)) discard;
     } else if (method == 2) {
         if ((origin == 0 && vLocal.y > amount) || (origin == 1 && vLocal.y < 1.0 - amount)) discard;
-    } else if (method == 3 && amount < 1.0) {
+    } else {
         vec2 s = origin == 0 ? vec2(0, -1) : origin == 1 ? vec2(1, 0) : origin == 2 ? vec2(0, 1) : vec2(-1, 0);
-        vec2 d = vLocal - 0.5;
-        float a = atan(s.x * d.y - s.y * d.x, dot(s, d));  // counter-clockwise from the origin
-        if (clockwise) a = -a;
+        vec2 r = vLocal - 0.5;
+        float a = atan(s.x * r.y - s.y * r.x, dot(s, r));  // counter-clockwise from the origin
+        if (vFill.w > 0.5) a = -a;
         if (a < 0.0) a += kTau;
         if (amount <= 0.0 || a > amount * kTau) discard;
     }
+#endif
     oColor = c;
 }
 )";
@@ -241,10 +270,14 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 }
 }  // namespace
 
-GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* defines,
+                    bool vertexToo) {
+    std::string prefix = std::string("#version 330 core\n") + (defines ? defines : "") + "\n";
+    std::string vsSource = vertexToo ? prefix + vertex : std::string(vertex);
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsSource.c_str(), error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    std::string fsSource = defines ? prefix + fragment : std::string(fragment);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource.c_str(), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -25,6 +25,7 @@ struct UiQuad {
     int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     float cornerRadius = 0;  // pixels; rounded panels
+    float softness = 0;      // pixels over which the edge fades out inwards (one quad makes a soft shadow)
     float rotationDegrees = 0;  // about the quad's centre
 };
 

@@ -287,6 +287,21 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
     turned.rotationDegrees = 90;
     ui.Add(turned);
 
+    // Order between opaque and blended quads: one under an opaque quad is hidden, one over it blends.
+    UiQuad under = quad({450, 100}, {530, 180});
+    under.color = Vec4(0, 1, 0, 0.5f);
+    ui.Add(under);
+    UiQuad opaque = quad({460, 110}, {520, 170});
+    opaque.color = Vec4(1, 0, 0, 1);
+    ui.Add(opaque);
+    UiQuad over = quad({490, 110}, {520, 170});
+    over.color = Vec4(1, 1, 1, 0.5f);
+    ui.Add(over);
+    // A soft edge fades in over its width.
+    UiQuad soft = quad({300, 700}, {400, 800});
+    soft.softness = 20;
+    ui.Add(soft);
+
     auto picture = gl->CaptureScreen();
     const Vec4 yellow(1, 1, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
     struct Case {
@@ -298,8 +313,24 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
         {120, 350, yellow, "filled half"},  {180, 350, blue, "empty half"},     {330, 330, yellow, "radial start"},
         {370, 330, blue, "radial rest"},    {370, 370, blue, "radial rest"},    {150, 550, green, "uv window"},
         {350, 630, yellow, "turned bar"},   {420, 550, blue, "turned bar end"},
+        {475, 140, Vec4(1, 0, 0, 1), "opaque over a blended quad"},
+        {505, 140, Vec4(1, 0.5f, 0.5f, 1), "blended over an opaque quad"},
+        {455, 105, Vec4(0, 0.5f, 0.5f, 1), "blended quad beside"},
+        {350, 750, yellow, "soft quad inside"},
     };
     for (const Case& c : cases) EXPECT_LT(ColorDistance(PixelAt(*picture, c.x, c.y), c.color), 0.02f) << c.what;
+    Vec4 edge = PixelAt(*picture, 302, 750);
+    EXPECT_GT(edge.b, 0.5f) << "a soft edge lets the scene through";
+    EXPECT_GT(edge.r, 0.02f);
+
+    // A second camera on the screen, drawing over the first, still stays under the UI.
+    Camera* overlay = AddCamera(Vec3(0, 0, -10), Vec3(0), Vec4(0, 0, 0, 1), false);
+    overlay->SetClearMode(CameraClear::DepthOnly);
+    overlay->SetDepth(1);
+    AddUnlit(MeshKind::Box, overlay->ScreenToWorldPoint(Vec3(150, 150, 5)), Vec3(1.5f), Vec4(1, 0, 1, 1));
+    auto layered = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(PixelAt(*layered, 150, 240), Vec4(1, 0, 1, 1)), 0.02f);  // the box is there
+    EXPECT_LT(ColorDistance(PixelAt(*layered, 150, 150), yellow), 0.02f);
 }
 
 }  // namespace
