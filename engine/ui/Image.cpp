@@ -47,17 +47,16 @@ void Image::Emit(UiDrawList& list, const UiFrame& frame) {
     if (_fill != FillMethod::None && _fillAmount <= 0) return;
     float pixelScale = std::min(glm::length(frame.toWindow.c0), glm::length(frame.toWindow.c1));
     if (_shadowColor.a > 0) {
-        // A soft edge from a few widening, fading rounded boxes: cheap and needs no blur pass.
-        constexpr int kLayers = 4;
-        for (int i = kLayers - 1; i >= 0; --i) {
-            float grow = _shadowSoftness * (i + 1) / kLayers;
-            UiBox b{frame.rect.min + _shadowOffset - Vec2(grow), frame.rect.max + _shadowOffset + Vec2(grow)};
-            UiQuad q;
-            UiMakeQuad(frame, b, q);
-            q.color = Vec4(Vec3(_shadowColor), _shadowColor.a * color.a / kLayers);
-            q.cornerRadius = (_cornerRadius + grow) * pixelScale;
-            list.Add(q);
-        }
+        // One rounded box grown by the softness whose edge fades out over that width: a soft shadow that
+        // needs no blur pass and is drawn once.
+        const float grow = _shadowSoftness;
+        UiBox b{frame.rect.min + _shadowOffset - Vec2(grow), frame.rect.max + _shadowOffset + Vec2(grow)};
+        UiQuad q;
+        UiMakeQuad(frame, b, q);
+        q.color = Vec4(Vec3(_shadowColor), _shadowColor.a * color.a);
+        q.cornerRadius = (_cornerRadius + grow) * pixelScale;
+        q.softness = grow * pixelScale;
+        list.Add(q);
     }
     UiQuad q;
     q.texture = _texture;
