@@ -43,10 +43,10 @@ void EffectGeometry::Begin(const Vec3& eye, const Vec3& right, const Vec3& up) {
     _batches.clear();
 }
 
-void EffectGeometry::Build(const Camera& camera) {
+void EffectGeometry::Build(const Camera& camera, const ScreenCover& cover) {
     const Transform& t = camera.GetTransform();
     Begin(t.Position(), t.Right(), t.Up());
-    for (const ParticleEffect* p : _particleEffects) AddParticles(*p);
+    for (const ParticleEffect* p : _particleEffects) AddParticles(*p, cover);
     for (const Trail* trail : _trails) AddTrail(*trail);
 }
 
@@ -98,7 +98,7 @@ void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count, const st
     }
 }
 
-void EffectGeometry::AddParticles(const ParticleEffect& effect) {
+void EffectGeometry::AddParticles(const ParticleEffect& effect, const ScreenCover& cover) {
     const ParticleMaterial& m = effect.Material();
     ShaderKind kind = ShaderKind::ParticleAlpha;
     Material::ShaderKindOf(m.shader, kind);
@@ -113,7 +113,9 @@ void EffectGeometry::AddParticles(const ParticleEffect& effect) {
     }
     for (const Particle& p : effect.Particles()) {
         Vec3 centre = local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
-        AddBillboard(centre, p.size * scale, p.rotation, p.color * m.color, m.mainTexture, additive);
+        const float size = p.size * scale;
+        if (cover.count && cover.Hides(Bounds{centre, Vec3(size * 1.5f)})) continue;  // any turn of the square
+        AddBillboard(centre, size, p.rotation, p.color * m.color, m.mainTexture, additive);
     }
 }
 

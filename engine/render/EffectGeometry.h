@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ScreenCover.h"
 
 namespace engine {
 
@@ -49,8 +50,8 @@ class EffectGeometry {
 public:
     // Finds the enabled particle effects and trails of the active and persistent scenes (once a frame).
     void Collect();
-    // The collected effects as the camera sees them.
-    void Build(const Camera& camera);
+    // The collected effects as the camera sees them; particles wholly under the cover are left out.
+    void Build(const Camera& camera, const ScreenCover& cover = {});
     // The effects found by the last Collect.
     const std::vector<const ParticleEffect*>& ParticleEffects() const { return _particleEffects; }
     const std::vector<const Trail*>& Trails() const { return _trails; }
@@ -63,8 +64,8 @@ public:
                       const std::shared_ptr<Texture>& texture, bool additive);
     // A ribbon through the points, turned about its own line to face the eye; u runs along it.
     void AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture, bool additive);
-    // Every live particle of the effect, in the world.
-    void AddParticles(const ParticleEffect& effect);
+    // Every live particle of the effect, in the world, except those wholly under the cover.
+    void AddParticles(const ParticleEffect& effect, const ScreenCover& cover = {});
     // The trail's ribbon.
     void AddTrail(const Trail& trail);
 

@@ -25,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ScreenCover.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
 
@@ -245,7 +246,8 @@ struct GlRenderer::Impl {
     void EnsureQuadIndices(size_t quads);
     GlTarget& EnsureTarget(RenderTarget& target);
     void EnsureOffscreen(GlTarget& t, int w, int h, bool depth);
-    void PrepareItems();
+    // Collects the frame's renderers; with a cull camera, those wholly behind opaque UI are left out.
+    void PrepareItems(const Camera* cullCamera);
     // How the UI's opaque pieces take part in a screen camera's pass.
     enum class UiOcclusion { None, DepthOnly, DrawnFirst };
     void DrawCamera(Camera& camera, UiOcclusion ui);
@@ -253,6 +255,9 @@ struct GlRenderer::Impl {
     void DrawMeshes(const Camera& camera);
     GLuint MeshProgram(int features);
     void DrawEffects(const Camera& camera);
+    const Camera* cullCamera = nullptr;
+    ScreenCover cover;
+    std::vector<Vec4> uiCover;  // opaque, unturned UI rectangles of this frame
     void Composite(Camera& camera, int w, int h);
     void PrepareUi();
     void UiDepthPrepass();
@@ -445,6 +450,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     transparent.reserve(256);
     uiVerts.reserve(4096);
     uiPatches.reserve(1024);
+    uiCover.reserve(64);
     uiCounts.reserve(256);
     uiOffsets.reserve(256);
     return true;
@@ -579,8 +585,13 @@ void GlRenderer::Impl::UpdateScreenSize() {
     if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
 }
 
-void GlRenderer::Impl::PrepareItems() {
+void GlRenderer::Impl::PrepareItems(const Camera* cull) {
     effects.Collect();
+    cullCamera = cull && !uiCover.empty() ? cull : nullptr;
+    cover = {};
+    if (cullCamera)
+        cover = {uiCover.data(), uiCover.size(), cullCamera->ProjectionMatrix() * cullCamera->ViewMatrix(),
+                 Vec2(static_cast<float>(cullCamera->PixelWidth()), static_cast<float>(cullCamera->PixelHeight()))};
     // Distances for ordering come from the main camera (the one that sees most of the frame).
     const Camera* main = Camera::Main();
     const Vec3 eye = main ? main->GetTransform().Position() : Vec3(0);
@@ -596,6 +607,7 @@ void GlRenderer::Impl::PrepareItems() {
     }
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsDrawn()) continue;
+        if (cover.count && cover.Hides(r->WorldBounds())) continue;
         const Material* m = r->GetMaterial() ? r->GetMaterial().get() : &defaultMaterial;
         // The blob shadows whose disc overlaps this renderer and that start above its bottom.
         uint32_t mask = 0;
@@ -742,7 +754,7 @@ void GlRenderer::Impl::DrawMeshes(const Camera& camera) {
 }
 
 void GlRenderer::Impl::DrawEffects(const Camera& camera) {
-    effects.Build(camera);
+    effects.Build(camera, &camera == cullCamera ? cover : ScreenCover{});
     if (effects.Vertices().empty()) return;
     glBindVertexArray(effectVao);
     glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
@@ -907,6 +919,7 @@ void GlRenderer::Impl::PrepareUi() {
     uiVerts.clear();
     uiPatches.clear();
     uiOpaquePatches = 0;
+    uiCover.clear();
     uiPrepared = true;
     if (quads.empty()) return;
     for (size_t qi = 0; qi < quads.size(); ++qi) {
@@ -930,7 +943,10 @@ void GlRenderer::Impl::PrepareUi() {
                 uiVerts.push_back({Vec3(centre + r, depth), uv, q.color, l, size, shape, fill});
             }
             uiPatches.push_back({features, static_cast<uint32_t>(qi)});
-            if (features & kUiOpaque) ++uiOpaquePatches;
+            if (features & kUiOpaque) {
+                ++uiOpaquePatches;
+                if (q.rotationDegrees == 0) uiCover.push_back(Vec4(q.min + lo * size, q.min + hi * size));
+            }
         };
         const int features = UiFeaturesOf(q);
         // A rounded quad's edge needs the distance test, its middle does not: the edge band goes through
@@ -1081,18 +1097,21 @@ void GlRenderer::Impl::DrawUi(bool opaqueDrawn) {
 void GlRenderer::DrawFrame() {
     Impl& d = *_impl;
     d.UpdateScreenSize();
-    d.PrepareItems();
     d.PrepareUi();
     // With one camera on the screen and no post effects, the opaque UI is drawn right after its clear, and
     // the scene behind it fails the depth test; with more, each marks the UI's depth after its own clear.
-    int screenCameras = 0;
+    int screenCameras = 0, cameras = 0;
     Camera* only = nullptr;
-    for (Camera* c : Camera::AllByDepth())
-        if (c->IsActiveAndEnabled() && !c->TargetTexture()) {
-            ++screenCameras;
-            only = c;
-        }
+    for (Camera* c : Camera::AllByDepth()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        ++cameras;
+        if (c->TargetTexture()) continue;
+        ++screenCameras;
+        only = c;
+    }
     const bool uiFirst = screenCameras == 1 && only->ClearMode() != CameraClear::Nothing && !Impl::HasPostEffects(*only);
+    // What the UI hides is left out only when no other camera (into a target) needs it this frame.
+    d.PrepareItems(uiFirst && cameras == 1 ? only : nullptr);
     for (Camera* c : Camera::AllByDepth()) {
         if (!c->IsActiveAndEnabled()) continue;
         d.DrawCamera(*c, uiFirst ? Impl::UiOcclusion::DrawnFirst : Impl::UiOcclusion::DepthOnly);
@@ -1132,7 +1151,7 @@ void GlRenderer::Render() {
 
 void GlRenderer::RenderCamera(Camera& camera) {
     _impl->UpdateScreenSize();
-    _impl->PrepareItems();
+    _impl->PrepareItems(nullptr);
     _impl->DrawCamera(camera, Impl::UiOcclusion::None);
     glBindVertexArray(0);
 }

@@ -80,6 +80,22 @@ TEST_F(Effects, ParticlesBecomeSquaresFacingTheCamera) {
     EXPECT_TRUE(g.ParticleEffects().empty());
 }
 
+TEST_F(Effects, ParticlesWhollyUnderOpaqueUiAreLeftOut) {
+    Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0));
+    AddBurst(Vec3(0), 1, 0.5f, Vec4(1));
+    AddBurst(Vec3(3, 0, 0), 1, 0.5f, Vec4(1));
+    const Vec3 centre = camera->WorldToScreenPoint(Vec3(0));
+    const Vec4 rect(centre.x - 50, centre.y - 50, centre.x + 50, centre.y + 50);
+    ScreenCover cover{&rect, 1, camera->ProjectionMatrix() * camera->ViewMatrix(), Vec2(540, 960)};
+    EffectGeometry g;
+    g.Collect();
+    g.Build(*camera, cover);
+    ASSERT_EQ(g.Vertices().size(), 4u);  // only the one beside the rectangle
+    EXPECT_GT(g.Vertices()[0].position.x, 2);
+    g.Build(*camera);
+    EXPECT_EQ(g.Vertices().size(), 8u);
+}
+
 TEST_F(Effects, TheMaterialTintsAndPicksTheBlend) {
     Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0));
     ParticleEffect* glow = AddBurst(Vec3(0), 1, 1, Vec4(1, 1, 1, 0.5f));

@@ -335,3 +335,36 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class GlUiCover : public test::RenderScene {};
+
+TEST_F(GlUiCover, WhatOpaqueUiHidesStillReachesOtherCamerasAndShowsAtItsEdges) {
+    GL_WINDOW_OR_SKIP(gl);
+    Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0));
+    const Vec3 hidden = camera->ScreenToWorldPoint(Vec3(200, 200, 10));
+    const Vec3 straddling = camera->ScreenToWorldPoint(Vec3(300, 200, 10));
+    AddUnlit(MeshKind::Box, hidden, Vec3(0.5f), Vec4(1, 0, 0, 1));
+    AddUnlit(MeshKind::Box, straddling, Vec3(1), Vec4(0, 1, 0, 1));
+    UiQuad panel;
+    panel.min = Vec2(100, 100);
+    panel.max = Vec2(300, 300);
+    panel.color = Vec4(1, 1, 0, 1);
+    UiDrawList::Current().Add(panel);
+
+    auto screen = gl->CaptureScreen();
+    EXPECT_LT(test::ColorDistance(test::PixelAt(*screen, 200, 200), Vec4(1, 1, 0, 1)), 0.02f);
+    EXPECT_LT(test::ColorDistance(test::PixelAt(*screen, 310, 200), Vec4(0, 1, 0, 1)), 0.02f);
+
+    // A second camera drawing into a target in the same frame sees the hidden box.
+    Camera* side = AddCamera(Vec3(0, 0, -10), Vec3(0), Vec4(0, 0, 0, 1), false);
+    auto target = std::make_shared<RenderTarget>(540, 960);
+    side->SetTargetTexture(target);
+    gl->CaptureScreen();
+    EXPECT_LT(test::ColorDistance(test::PixelAt(*target->ReadPixels(), 200, 200), Vec4(1, 0, 0, 1)), 0.02f);
+}
+
+}  // namespace
+}  // namespace engine
