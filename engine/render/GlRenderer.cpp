@@ -75,6 +75,15 @@ struct UiPatch {
     uint32_t quad;  // index in the draw list, for its texture
 };
 
+// A piece before it becomes vertices: its part of the quad, and its window rectangle when unturned.
+struct UiPiece {
+    uint32_t quad;
+    int features;
+    Vec2 lo, hi;  // 0..1 across the quad
+    bool upright;
+    Vec4 rect;  // window pixels, upright pieces only
+};
+
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -186,6 +195,7 @@ struct GlRenderer::Impl {
     EffectGeometry effects;
     std::vector<UiVertex> uiVerts;
     std::vector<UiPatch> uiPatches;
+    std::vector<UiPiece> uiPieces;
 
     // GL state as last set, so that nothing is asked of GL per frame.
     GLuint program = ~0u;
@@ -450,6 +460,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     transparent.reserve(256);
     uiVerts.reserve(4096);
     uiPatches.reserve(1024);
+    uiPieces.reserve(1024);
     uiCover.reserve(64);
     uiCounts.reserve(256);
     uiOffsets.reserve(256);
@@ -918,50 +929,90 @@ void GlRenderer::Impl::PrepareUi() {
     const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     uiVerts.clear();
     uiPatches.clear();
+    uiPieces.clear();
     uiOpaquePatches = 0;
     uiCover.clear();
     uiPrepared = true;
     if (quads.empty()) return;
+
+    // Cut the quads into pieces: a rounded quad's edge needs the distance test, its middle does not, so
+    // the edge band goes through the rounded program and the middle through the plain one (without
+    // blending when opaque).
     for (size_t qi = 0; qi < quads.size(); ++qi) {
         const UiQuad& q = quads[qi];
-        Vec2 size = q.max - q.min;
-        Vec2 centre = (q.min + q.max) * 0.5f;
-        float rad = glm::radians(q.rotationDegrees);
-        float cs = std::cos(rad), sn = std::sin(rad);
-        Vec2 shape(std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y)), q.softness);
-        Vec4 fill(static_cast<float>(static_cast<int>(q.fill)), q.fillAmount, static_cast<float>(q.fillOrigin & 3),
-                  q.fillClockwise ? 1.0f : 0.0f);
-        // Later quads are nearer, so that opaque ones hide what lies under them from the depth test; all of
-        // them sit in front of the scene, in the nearest thousandth of the depth range.
-        const float depth = -1.0f + 0.002f * (1.0f - static_cast<float>(qi + 1) / static_cast<float>(quads.size() + 2));
-        auto patch = [&](Vec2 lo, Vec2 hi, int features) {
-            const Vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-            for (const Vec2& l : local) {
-                Vec2 p = (l - 0.5f) * size;
-                Vec2 r(p.x * cs - p.y * sn, p.x * sn + p.y * cs);
-                Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
-                uiVerts.push_back({Vec3(centre + r, depth), uv, q.color, l, size, shape, fill});
-            }
-            uiPatches.push_back({features, static_cast<uint32_t>(qi)});
-            if (features & kUiOpaque) {
-                ++uiOpaquePatches;
-                if (q.rotationDegrees == 0) uiCover.push_back(Vec4(q.min + lo * size, q.min + hi * size));
-            }
+        const Vec2 size = q.max - q.min;
+        const bool upright = q.rotationDegrees == 0;
+        auto piece = [&](Vec2 lo, Vec2 hi, int features) {
+            uiPieces.push_back({static_cast<uint32_t>(qi), features, lo, hi, upright,
+                                Vec4(q.min + lo * size, q.min + hi * size)});
         };
         const int features = UiFeaturesOf(q);
-        // A rounded quad's edge needs the distance test, its middle does not: the edge band goes through
-        // the rounded program, the middle through the plain one (without blending when opaque).
-        const float inset = std::max(shape.x, shape.y) + 1;
+        const float radius = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
+        const float inset = std::max(radius, q.softness) + 1;
         const Vec2 f(inset / std::max(size.x, 1e-3f), inset / std::max(size.y, 1e-3f));
         if ((features & kUiRounded) && !(features & kUiFill) && f.x < 0.5f && f.y < 0.5f) {
             const int edge = features & ~kUiOpaque;
-            patch({0, 0}, {1, f.y}, edge);
-            patch({0, 1 - f.y}, {1, 1}, edge);
-            patch({0, f.y}, {f.x, 1 - f.y}, edge);
-            patch({1 - f.x, f.y}, {1, 1 - f.y}, edge);
-            patch(f, 1.0f - f, features & ~kUiRounded);
+            piece({0, 0}, {1, f.y}, edge);
+            piece({0, 1 - f.y}, {1, 1}, edge);
+            piece({0, f.y}, {f.x, 1 - f.y}, edge);
+            piece({1 - f.x, f.y}, {1, 1 - f.y}, edge);
+            piece(f, 1.0f - f, features & ~kUiRounded);
         } else {
-            patch({0, 0}, {1, 1}, (features & kUiRounded) ? features & ~kUiOpaque : features);
+            piece({0, 0}, {1, 1}, (features & kUiRounded) ? features & ~kUiOpaque : features);
+        }
+    }
+
+    // Whatever an upright opaque piece drawn later covers is cut away: hidden pixels cost the software
+    // rasteriser nearly as much as drawn ones. A piece shrinks when the cover spans it side to side.
+    for (size_t i = 0; i < uiPieces.size(); ++i) {
+        UiPiece& p = uiPieces[i];
+        if (!p.upright) continue;
+        Vec4& r = p.rect;
+        for (size_t j = i + 1; j < uiPieces.size() && r.x < r.z && r.y < r.w; ++j) {
+            const UiPiece& o = uiPieces[j];
+            if (!o.upright || !(o.features & kUiOpaque) || o.quad == p.quad) continue;
+            const Vec4& c = o.rect;
+            const bool spansX = c.x <= r.x && c.z >= r.z, spansY = c.y <= r.y && c.w >= r.w;
+            if (spansX && c.y <= r.y && c.w > r.y) r.y = c.w;
+            else if (spansX && c.w >= r.w && c.y < r.w) r.w = c.y;
+            else if (spansY && c.x <= r.x && c.z > r.x) r.x = c.z;
+            else if (spansY && c.z >= r.z && c.x < r.z) r.z = c.x;
+        }
+        if (r.x >= r.z || r.y >= r.w) {
+            p.features = -1;  // wholly hidden
+            continue;
+        }
+        const UiQuad& q = quads[p.quad];
+        const Vec2 size = glm::max(q.max - q.min, Vec2(1e-3f));
+        p.lo = (Vec2(r.x, r.y) - q.min) / size;
+        p.hi = (Vec2(r.z, r.w) - q.min) / size;
+    }
+
+    for (const UiPiece& p : uiPieces) {
+        if (p.features < 0) continue;
+        const UiQuad& q = quads[p.quad];
+        const Vec2 size = q.max - q.min;
+        const Vec2 centre = (q.min + q.max) * 0.5f;
+        const float rad = glm::radians(q.rotationDegrees);
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const Vec2 shape(std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y)), q.softness);
+        const Vec4 fill(static_cast<float>(static_cast<int>(q.fill)), q.fillAmount,
+                        static_cast<float>(q.fillOrigin & 3), q.fillClockwise ? 1.0f : 0.0f);
+        // Later quads are nearer, so that opaque ones hide what lies under them from the depth test; all of
+        // them sit in front of the scene, in the nearest thousandth of the depth range.
+        const float depth =
+            -1.0f + 0.002f * (1.0f - static_cast<float>(p.quad + 1) / static_cast<float>(quads.size() + 2));
+        const Vec2 local[4] = {p.lo, {p.hi.x, p.lo.y}, p.hi, {p.lo.x, p.hi.y}};
+        for (const Vec2& l : local) {
+            Vec2 d = (l - 0.5f) * size;
+            Vec2 r(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+            Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
+            uiVerts.push_back({Vec3(centre + r, depth), uv, q.color, l, size, shape, fill});
+        }
+        uiPatches.push_back({p.features, p.quad});
+        if (p.features & kUiOpaque) {
+            ++uiOpaquePatches;
+            if (p.upright) uiCover.push_back(p.rect);
         }
     }
     EnsureQuadIndices(uiPatches.size());

@@ -23,7 +23,7 @@ uniform float uSpec;  // specular strength (0: none)
 uniform float uSpecPower;
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour a quad or instance
 out vec3 vLight;
 out vec3 vSpec;
 out float vFog;
@@ -55,7 +55,7 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vLight;
 in vec3 vSpec;
 in float vFog;
@@ -143,7 +143,7 @@ layout(location = 6) in vec4 aFill;
 uniform vec2 uScreen;
 uniform float uNear;  // 1 when opaque quads mark the depth buffer nearest, ahead of the scene
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour a quad or instance
 out vec2 vLocal;
 flat out vec2 vSize;
 flat out vec2 vShape;
@@ -163,7 +163,7 @@ void main() {
 // each quad gets a program with only the work it needs.
 const char* const kUiFragment = R"(
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;  // 0..1 across the quad, origin bottom-left
 flat in vec2 vSize;
 flat in vec2 vShape;  // corner radius, softness
