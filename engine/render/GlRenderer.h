@@ -42,9 +42,8 @@ public:
     // Frames presented so far.
     uint64_t PresentedFrames() const;
 
-    struct Impl;
-
 private:
+    struct Impl;
     explicit GlRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };

@@ -1,1 +1,0 @@
-list(APPEND _links engine_render)
