@@ -15,29 +15,22 @@ namespace {
 // Each effect draws from its own generator, so effects never disturb the game's random sequence.
 uint32_t gNextSeed = 0x9E3779B9u;
 
-Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) {
-    if (t <= keys.front().time) return keys.front().color;
+// Linear interpolation between time-ordered keys; value is the key's sampled member.
+template <class Key, class V>
+V SampleKeys(const std::vector<Key>& keys, float t, V Key::*value) {
+    if (t <= keys.front().time) return keys.front().*value;
     for (size_t i = 1; i < keys.size(); ++i)
         if (t < keys[i].time) {
-            const ColorKey& a = keys[i - 1];
-            const ColorKey& b = keys[i];
+            const Key& a = keys[i - 1];
+            const Key& b = keys[i];
             float u = (t - a.time) / std::max(b.time - a.time, 1e-6f);
-            return a.color + (b.color - a.color) * u;
+            return a.*value + (b.*value - a.*value) * u;
         }
-    return keys.back().color;
+    return keys.back().*value;
 }
 
-float SampleSize(const std::vector<SizeKey>& keys, float t) {
-    if (t <= keys.front().time) return keys.front().size;
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (t < keys[i].time) {
-            const SizeKey& a = keys[i - 1];
-            const SizeKey& b = keys[i];
-            float u = (t - a.time) / std::max(b.time - a.time, 1e-6f);
-            return a.size + (b.size - a.size) * u;
-        }
-    return keys.back().size;
-}
+Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) { return SampleKeys(keys, t, &ColorKey::color); }
+float SampleSize(const std::vector<SizeKey>& keys, float t) { return SampleKeys(keys, t, &SizeKey::size); }
 
 }  // namespace
 

@@ -147,23 +147,28 @@ Mono Jump() {
   return out;
 }
 
-Mono TimerSlow() {
-  Mono events;
-  Add(events, Tick(1900.0, 1.0f, 11), 0.0);
-  Add(events, Tick(1450.0, 0.85f, 12), 1.0);
-  Mono looped = Wrap(std::move(events), Frames(2.0));
-  // Ticks decay long before the seam, so a light room can run over two cycles and keep the second.
-  Reverb room(0.5f, 0.6f);
+// A loop with a room around it: the room runs over two cycles and the second is kept, so its tail
+// wraps into the start and the seam stays clean.
+Mono WithLoopedRoom(const Mono& looped, Reverb room, float wet) {
   Mono out(looped.size(), 0.0f);
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < looped.size(); ++i) {
       float l = 0.0f;
       float r = 0.0f;
       room.Tick(looped[i], l, r);
-      if (pass == 1) out[i] = looped[i] + 0.25f * (l + r);
+      if (pass == 1) out[i] = looped[i] + wet * (l + r);
     }
   }
   return out;
+}
+
+Mono TimerSlow() {
+  Mono events;
+  Add(events, Tick(1900.0, 1.0f, 11), 0.0);
+  Add(events, Tick(1450.0, 0.85f, 12), 1.0);
+  Mono looped = Wrap(std::move(events), Frames(2.0));
+  // Ticks decay long before the seam, so a light room can run over two cycles and keep the second.
+  return WithLoopedRoom(looped, Reverb(0.5f, 0.6f), 0.25f);
 }
 
 Mono TimerFast() {
@@ -177,17 +182,7 @@ Mono TimerFast() {
         0.5 * k + 0.01, 0.45f);
   }
   Mono looped = Wrap(std::move(events), Frames(1.0));
-  Reverb room(0.45f, 0.6f);
-  Mono out(looped.size(), 0.0f);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < looped.size(); ++i) {
-      float l = 0.0f;
-      float r = 0.0f;
-      room.Tick(looped[i], l, r);
-      if (pass == 1) out[i] = looped[i] + 0.2f * (l + r);
-    }
-  }
-  return out;
+  return WithLoopedRoom(looped, Reverb(0.45f, 0.6f), 0.2f);
 }
 
 Mono Button() {
