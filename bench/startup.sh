@@ -5,7 +5,7 @@
 # microseconds of the wall clock.
 set -euo pipefail
 build="${1:?usage: startup.sh BUILD_DIR}"
-game="$build/game/brisvane"
+game="$build/app/brisvane"
 runs="${BENCH_REPETITIONS:-10}"
 scratch="$(mktemp -d)"
 xvfb_pid=""

@@ -1,6 +1,6 @@
 #include "game/hero/PlayerController.h"
 
-#include "game/progress/GameData.h"
+#include "game/level/ChainRules.h"
 
 namespace brisvane {
 
@@ -8,16 +8,16 @@ PlayerController* PlayerController::_sharedInstance = nullptr;
 
 PlayerController::PlayerController() {
     _sharedInstance = this;
+    HeroFacts::_current = this;
 }
 
 PlayerController::~PlayerController() {
     if (_sharedInstance == this) _sharedInstance = nullptr;
+    if (HeroFacts::_current == this) HeroFacts::_current = nullptr;
 }
 
 float PlayerController::GetAverageValue() {
-    const int playCount = GameData::GetPlayCount();
-    if (playCount == 0) return 0;
-    return static_cast<float>(GameData::GetScoreTotal() / playCount);
+    return ProgressFacts::AverageScore();
 }
 
 }  // namespace brisvane

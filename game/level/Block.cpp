@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
-#include "game/hero/PlayerController.h"
+#include "game/level/HeroFacts.h"
 #include "game/level/ChainRules.h"
 #include "game/level/GameController.h"
 
@@ -55,7 +55,7 @@ void Block::SetBlockItems() {
     GameController* level = GameController::_sharedInstance;
     const CHAPTER chapter = level ? level->GetChapter() : CHAPTER::Chapter1;
     _bossBlockCount = ChainRules::BossBlockCount(chapter, ProgressFacts::Read(),
-                                                 PlayerController::GetAverageValue(), _bossBlockCount);
+                                                 ProgressFacts::AverageScore(), _bossBlockCount);
     if (level && level->GetCreatedBlockCount() == _bossBlockCount) {
         _blockType = BLOCK_TYPE::BossBlock;
         _blockItem = BLOCK_ITEM::None;
@@ -79,7 +79,7 @@ void Block::SetBlockItems() {
         Show(_coin, true);
         return;
     }
-    PlayerController* hero = PlayerController::_sharedInstance;
+    const HeroFacts* hero = HeroFacts::_current;
     HideAll();
     // With one heart left a heart draw gives nothing: the last heart is not handed back for free.
     if (hero && hero->GetHeartCount() == 1) return;

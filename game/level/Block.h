@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "game/level/Enums.h"
+#include "game/common/Enums.h"
 
 namespace engine {
 class Animator;

@@ -4,8 +4,8 @@
 // only, so that every rule can be checked without a scene.
 
 #include "engine/core/Math.h"
-#include "game/level/Constants.h"
-#include "game/level/Enums.h"
+#include "game/common/Constants.h"
+#include "game/common/Enums.h"
 
 namespace brisvane {
 
@@ -19,6 +19,8 @@ struct ProgressFacts {
 
     // The current values from the player record and the preferences.
     static ProgressFacts Read();
+    // Average score of the booked runs: "ScoreTotal" / "PlayCount" in whole numbers, 0 before any run.
+    static float AverageScore();
 };
 
 // A no-repeat draw's range, min included and max excluded.

@@ -10,9 +10,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
-#include "game/hero/PlayerController.h"
+#include "game/level/HeroFacts.h"
 #include "game/level/Block.h"
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 #include "game/level/MonsterController.h"
 
 namespace brisvane {
@@ -135,7 +135,7 @@ SceneObject* GameController::StartEntry(int index) const {
 }
 
 int GameController::GetLoopCounter() const {
-    PlayerController* hero = PlayerController::_sharedInstance;
+    const HeroFacts* hero = HeroFacts::_current;
     return hero ? hero->GetDifficultyLevel() : 0;
 }
 

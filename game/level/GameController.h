@@ -13,7 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "game/level/ChainRules.h"
-#include "game/level/Enums.h"
+#include "game/common/Enums.h"
 
 namespace brisvane {
 

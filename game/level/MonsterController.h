@@ -3,7 +3,7 @@
 // creature is and which way it was last turned; its animations, attacks and death come later.
 
 #include "engine/core/Component.h"
-#include "game/level/Enums.h"
+#include "game/common/Enums.h"
 
 namespace brisvane {
 

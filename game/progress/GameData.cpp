@@ -7,7 +7,7 @@
 #include "engine/serial/Base64.h"
 #include "engine/serial/SerialError.h"
 #include "engine/storage/Preferences.h"
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/progress/PlatformCloudSave.h"
 #include "game/progress/PlayerStatisticsFormat.h"

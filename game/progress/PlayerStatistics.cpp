@@ -1,7 +1,7 @@
 #include "game/progress/PlayerStatistics.h"
 
 #include "engine/storage/Preferences.h"
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 #include "game/progress/GameServiceManager.h"
 
 namespace brisvane {

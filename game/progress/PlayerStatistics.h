@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/level/Enums.h"
+#include "game/common/Enums.h"
 #include "game/progress/RuntimeDictionary.h"
 
 namespace brisvane {

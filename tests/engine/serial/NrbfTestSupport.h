@@ -18,7 +18,7 @@ inline std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-// The bytes of a reference record (record-seed0, record-seed1) from the shared fixtures.
+// The bytes of a reference record (record-seed0, record-seed1) from tests/fixtures.
 inline std::vector<std::uint8_t> FixtureBytes(const std::string& name) {
     std::string text = ReadText(std::string(BRISVANE_FIXTURES_DIR) + "/nrbf/" + name + ".b64");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

@@ -6,7 +6,7 @@
 #include "engine/serial/Base64.h"
 #include "engine/serial/NrbfWriter.h"
 #include "engine/storage/Preferences.h"
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 #include "game/progress/GameData.h"
 #include "game/progress/PlatformCloudSave.h"
 

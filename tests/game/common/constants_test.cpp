@@ -1,11 +1,11 @@
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "game/level/Enums.h"
+#include "game/common/Enums.h"
 
 namespace brisvane {
 namespace {

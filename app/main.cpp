@@ -15,7 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
-#include "game/app/CommandLine.h"
+#include "app/CommandLine.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.

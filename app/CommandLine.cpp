@@ -1,4 +1,4 @@
-#include "game/app/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <charconv>
 

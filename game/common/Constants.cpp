@@ -1,4 +1,4 @@
-#include "game/level/Constants.h"
+#include "game/common/Constants.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_map>

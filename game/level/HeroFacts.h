@@ -1,0 +1,21 @@
+#pragma once
+// What the level reads of the hero while it places blocks and items. The hero drives the level and
+// implements this; the level never includes the hero, so the two libraries stay in one direction.
+
+namespace brisvane {
+
+class HeroFacts {
+public:
+    // The hero of the game scene, or nullptr (it registers itself while it lives).
+    static HeroFacts* _current;
+
+    // Hearts left.
+    virtual int GetHeartCount() const = 0;
+    // Completed passes through all three chapters in this run (picks start platforms).
+    virtual int GetDifficultyLevel() const = 0;
+
+protected:
+    ~HeroFacts() = default;
+};
+
+}  // namespace brisvane
