@@ -16,21 +16,23 @@ namespace {
 
 // One-shots start and end on silence; the tail below -60 dB is cut so a sound ends when it is heard to end.
 Audio OneShot(Mono m) {
-  float peak = Peak(m.data(), m.size());
-  size_t end = m.size();
-  while (end > 0 && std::fabs(m[end - 1]) < peak * 1e-3f) --end;
-  m.resize(std::min(m.size(), end + Frames(0.01)));
-  FadeIn(m, 0.0005);
-  FadeOut(m, 0.008);
-  return MakeMono(std::move(m));
+    float peak = Peak(m.data(), m.size());
+    size_t end = m.size();
+    while (end > 0 && std::fabs(m[end - 1]) < peak * 1e-3f) --end;
+    m.resize(std::min(m.size(), end + Frames(0.01)));
+    FadeIn(m, 0.0005);
+    FadeOut(m, 0.008);
+    return MakeMono(std::move(m));
 }
 
 // Looping effects are already exactly one cycle long and seamless; they are taken as they are.
-Audio LoopedEffect(Mono m) { return MakeMono(std::move(m)); }
+Audio LoopedEffect(Mono m) {
+    return MakeMono(std::move(m));
+}
 
 template <int Step>
 Audio ComboStep() {
-  return OneShot(effect::Combo(Step));
+    return OneShot(effect::Combo(Step));
 }
 
 #define SOUNDGEN_ONESHOT(name) [] { return OneShot(effect::name()); }
@@ -88,63 +90,68 @@ const std::vector<Asset> kAssets = {
 
 }  // namespace
 
-const std::vector<Asset>& AllAssets() { return kAssets; }
+const std::vector<Asset>& AllAssets() {
+    return kAssets;
+}
 
 const Asset* FindAsset(std::string_view path) {
-  for (const Asset& a : kAssets) {
-    if (a._path == path) return &a;
-  }
-  return nullptr;
+    for (const Asset& a : kAssets) {
+        if (a._path == path) return &a;
+    }
+    return nullptr;
 }
 
 Audio RenderAsset(const Asset& asset) {
-  Audio audio = asset._render();
-  NormalisePeak(audio, kPeakDbfs);
-  return audio;
+    Audio audio = asset._render();
+    NormalisePeak(audio, kPeakDbfs);
+    return audio;
 }
 
-std::vector<uint8_t> RenderWav(const Asset& asset) { return EncodeWav(RenderAsset(asset)); }
+std::vector<uint8_t> RenderWav(const Asset& asset) {
+    return EncodeWav(RenderAsset(asset));
+}
 
 std::filesystem::path AssetFile(const std::filesystem::path& outDir, const Asset& asset) {
-  return outDir / (std::string(asset._path) + ".wav");
+    return outDir / (std::string(asset._path) + ".wav");
 }
 
 bool WriteAssets(const std::filesystem::path& outDir, const std::vector<const Asset*>& assets, int jobs,
                  std::string& error) {
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex errorMutex;
-  auto fail = [&](const std::string& message) {
-    std::lock_guard<std::mutex> lock(errorMutex);
-    if (!failed.exchange(true)) error = message;
-  };
-  auto worker = [&] {
-    for (size_t i = next++; i < assets.size() && !failed; i = next++) {
-      const Asset& asset = *assets[i];
-      try {
-        std::vector<uint8_t> bytes = RenderWav(asset);
-        std::filesystem::path file = AssetFile(outDir, asset);
-        std::filesystem::create_directories(file.parent_path());
-        // Written beside the target and renamed, so a reader never sees half a file.
-        std::filesystem::path partial = file;
-        partial += ".line";
-        {
-          std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-          out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-          if (!out) throw std::runtime_error("cannot write " + partial.string());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    auto fail = [&](const std::string& message) {
+        std::lock_guard<std::mutex> lock(errorMutex);
+        if (!failed.exchange(true)) error = message;
+    };
+    auto worker = [&] {
+        for (size_t i = next++; i < assets.size() && !failed; i = next++) {
+            const Asset& asset = *assets[i];
+            try {
+                std::vector<uint8_t> bytes = RenderWav(asset);
+                std::filesystem::path file = AssetFile(outDir, asset);
+                std::filesystem::create_directories(file.parent_path());
+                // Written beside the target and renamed, so a reader never sees half a file.
+                std::filesystem::path partial = file;
+                partial += ".line";
+                {
+                    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+                    out.write(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<std::streamsize>(bytes.size()));
+                    if (!out) throw std::runtime_error("cannot write " + partial.string());
+                }
+                std::filesystem::rename(partial, file);
+            } catch (const std::exception& e) {
+                fail(std::string(asset._path) + ": " + e.what());
+            }
         }
-        std::filesystem::rename(partial, file);
-      } catch (const std::exception& e) {
-        fail(std::string(asset._path) + ": " + e.what());
-      }
-    }
-  };
-  int threads = std::clamp(jobs, 1, static_cast<int>(std::max<size_t>(1, assets.size())));
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (auto& t : pool) t.join();
-  return !failed;
+    };
+    int threads = std::clamp(jobs, 1, static_cast<int>(std::max<size_t>(1, assets.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    return !failed;
 }
 
 }  // namespace soundgen

@@ -15,10 +15,10 @@ enum class AssetKind { Music, Effect };
 
 // One asset: the path the game asks for (file path without ".wav"), what it is, and its recipe.
 struct Asset {
-  std::string_view _path;
-  AssetKind _kind;
-  bool _loops;  // played as a looping source, so its end must run into its start
-  Audio (*_render)();
+    std::string_view _path;
+    AssetKind _kind;
+    bool _loops;  // played as a looping source, so its end must run into its start
+    Audio (*_render)();
 };
 
 // Peak level of every finished asset, in dBFS.

@@ -10,11 +10,11 @@ namespace soundgen {
 
 // Interleaved samples, one or two channels.
 struct Audio {
-  int _channels = 1;
-  std::vector<float> _samples;
+    int _channels = 1;
+    std::vector<float> _samples;
 
-  // Frames (samples per channel).
-  size_t FrameCount() const;
+    // Frames (samples per channel).
+    size_t FrameCount() const;
 };
 
 // A mono sound.

@@ -10,11 +10,11 @@ namespace soundgen {
 
 // One note to play.
 struct NoteParams {
-  double _freq;       // pitch in Hz
-  int _midi;          // MIDI number (drum kits pick their drum by it)
-  double _seconds;    // how long the key is held
-  float _velocity;    // 0..1
-  uint64_t _seed;     // per-note randomness
+    double _freq;     // pitch in Hz
+    int _midi;        // MIDI number (drum kits pick their drum by it)
+    double _seconds;  // how long the key is held
+    float _velocity;  // 0..1
+    uint64_t _seed;   // per-note randomness
 };
 
 // An instrument: a note in, its sound out.
