@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <algorithm>
 #include <cmath>
 
@@ -10,188 +10,28 @@
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kBodyTag = 1;
-constexpr int kVolumeTag = 2;
-// Surfaces closer than this count as touching (and start contacts and trigger overlaps).
-constexpr float kContactOffset = 0.01f;
 // Below this sliding speed a contact uses the static friction of the two materials.
 constexpr float kStaticFrictionSpeed = 0.05f;
-// Degenerate boxes are kept this thick so that Bullet stays well behaved.
-constexpr float kMinHalfExtent = 0.0005f;
-constexpr float kDefaultMargin = 0.04f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
+bool SameRotation(const Quat& a, const Quat& b) {
+    return std::fabs(glm::dot(a, b)) > 1.0f - 1e-7f;
 }
-
-bool SameRotation(const Quat& a, const Quat& b) { return std::fabs(glm::dot(a, b)) > 1.0f - 1e-7f; }
 
 bool SameVector(const Vec3& a, const Vec3& b) {
     Vec3 d = glm::abs(a - b);
     return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
 }
 
-// Ray against an oriented box. False when the ray misses, points away, or starts inside the box.
-bool RayBox(const Vec3& origin, const Vec3& dir, const btTransform& box, const btVector3& half, float& tEnter,
-            Vec3& normal) {
-    const btMatrix3x3& basis = box.getBasis();
-    btVector3 lo = (ToBt(origin) - box.getOrigin()) * basis;  // basis transposed times the vector
-    btVector3 ld = ToBt(dir) * basis;
-    float tmin = -1e30f, tmax = 1e30f;
-    int axis = -1;
-    float sign = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(ld[i]) < 1e-9f) {
-            if (std::fabs(lo[i]) > half[i]) return false;
-            continue;
-        }
-        float inv = 1.0f / ld[i];
-        float t1 = (-half[i] - lo[i]) * inv;
-        float t2 = (half[i] - lo[i]) * inv;
-        float nearT = std::min(t1, t2), farT = std::max(t1, t2);
-        if (nearT > tmin) {
-            tmin = nearT;
-            axis = i;
-            sign = ld[i] > 0 ? -1.0f : 1.0f;
-        }
-        tmax = std::min(tmax, farT);
-        if (tmin > tmax) return false;
-    }
-    if (axis < 0 || tmax < 0 || tmin < 0) return false;
-    btVector3 n(0, 0, 0);
-    n[axis] = sign;
-    normal = FromBt(basis * n);
-    tEnter = tmin;
-    return true;
+btVector3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    return rb ? rb->getVelocityInLocalPoint(p - rb->getCenterOfMassPosition()) : btVector3(0, 0, 0);
 }
-
-// Separating-axis test of two oriented boxes; touching counts as overlapping.
-bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
-    const btMatrix3x3& A = a.getBasis();
-    const btMatrix3x3& B = b.getBasis();
-    float R[3][3], AbsR[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            R[i][j] = A.getColumn(i).dot(B.getColumn(j));
-            AbsR[i][j] = std::fabs(R[i][j]) + 1e-6f;
-        }
-    btVector3 d = b.getOrigin() - a.getOrigin();
-    float t[3] = {d.dot(A.getColumn(0)), d.dot(A.getColumn(1)), d.dot(A.getColumn(2))};
-    const float eps = 1e-4f;
-    for (int i = 0; i < 3; ++i) {
-        float rb = hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2];
-        if (std::fabs(t[i]) > ha[i] + rb + eps) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        float ra = ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j];
-        float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
-        if (std::fabs(tj) > ra + hb[j] + eps) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            float ra = ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j];
-            float rb = hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
-            float tl = t[i2] * R[i1][j] - t[i1] * R[i2][j];
-            if (std::fabs(tl) > ra + rb + eps) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-// Access to the components' simulation state for Bullet's callbacks.
-struct PhysicsInternal {
-    static PhysicsBody* BodyOf(const btCollisionObject* o) {
-        if (o->getUserIndex() == kBodyTag) return static_cast<PhysicsBody*>(o->getUserPointer());
-        if (o->getUserIndex() == kVolumeTag) return static_cast<BoxVolume*>(o->getUserPointer())->_body;
-        return nullptr;
-    }
-    static BoxVolume* VolumeOf(const btCollisionObject* o, int childIndex) {
-        if (o->getUserIndex() == kVolumeTag) return static_cast<BoxVolume*>(o->getUserPointer());
-        if (o->getUserIndex() != kBodyTag) return nullptr;
-        auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
-        if (b->_solids.empty()) return nullptr;
-        if (!b->_usesCompound) return b->_solids[0];
-        if (childIndex < 0 || childIndex >= static_cast<int>(b->_solids.size())) return nullptr;
-        return b->_solids[childIndex];
-    }
-    static btVector3 HalfExtents(const BoxVolume* v) { return ToBt(v->_halfExtents); }
-    static bool IsTrigger(const btCollisionObject* o) {
-        return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-    }
-    // Where Bullet holds the volume's box now.
-    static btTransform VolumeTransform(const BoxVolume* v) {
-        if (v->_object) return v->_object->getWorldTransform();
-        const PhysicsBody* b = v->_body;
-        const btTransform& x = b->_rigid->getWorldTransform();
-        if (!b->_usesCompound) return x;
-        return x * b->_compound->getChildTransform(v->_childIndex);
-    }
-    static bool ShouldCollide(const btCollisionObject* o0, const btCollisionObject* o1) {
-        PhysicsBody* b0 = BodyOf(o0);
-        PhysicsBody* b1 = BodyOf(o1);
-        if (b0 && b0 == b1) return false;
-        bool dynamic0 = b0 && !b0->_kinematic, dynamic1 = b1 && !b1->_kinematic;
-        if (dynamic0 || dynamic1) return true;
-        // Static and kinematic sides meet only through a trigger that rides on a body.
-        return (IsTrigger(o0) || IsTrigger(o1)) && (b0 || b1);
-    }
-    static btVector3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
-        const btRigidBody* rb = btRigidBody::upcast(o);
-        return rb ? rb->getVelocityInLocalPoint(p - rb->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-    }
-    static bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) {
-        const btCollisionObject* o0 = w0->getCollisionObject();
-        const btCollisionObject* o1 = w1->getCollisionObject();
-        const BoxVolume* v0 = VolumeOf(o0, index0);
-        const BoxVolume* v1 = VolumeOf(o1, index1);
-        if (!v0 || !v1) return false;
-        btVector3 rel = PointVelocity(o0, cp.getPositionWorldOnA()) - PointVelocity(o1, cp.getPositionWorldOnB());
-        rel -= cp.m_normalWorldOnB * rel.dot(cp.m_normalWorldOnB);
-        bool resting = rel.length2() < kStaticFrictionSpeed * kStaticFrictionSpeed;
-        const PhysicsMaterial& m0 = v0->_material;
-        const PhysicsMaterial& m1 = v1->_material;
-        cp.m_combinedFriction =
-            CombinePhysicsValues(resting ? m0.staticFriction : m0.dynamicFriction, m0.frictionCombine,
-                                 resting ? m1.staticFriction : m1.dynamicFriction, m1.frictionCombine);
-        cp.m_combinedRestitution = CombinePhysicsValues(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
-        return true;
-    }
-    static PhysicsBody* NearestBody(const BoxVolume* v) {
-        for (SceneObject* o = v->Owner(); o; o = o->Parent())
-            if (PhysicsBody* b = o->GetComponent<PhysicsBody>(); b && b->_world) return b;
-        return nullptr;
-    }
-    // The volume's box in world space as its transform stands.
-    static void Geometry(const BoxVolume* v, Vec3& center, Quat& rotation, Vec3& half) {
-        const Transform& t = v->Owner()->GetTransform();
-        center = Vec3(t.LocalToWorld() * Vec4(v->_center, 1));
-        rotation = t.Rotation();
-        half = glm::max(glm::abs(v->_size * t.LossyScale()) * 0.5f, Vec3(kMinHalfExtent));
-    }
-    // Gives the volume's Bullet box these half extents. A box made once is rescaled in place afterwards,
-    // so that animated volumes allocate nothing.
-    static void EnsureShape(BoxVolume* v, const Vec3& half) {
-        if (v->_shape && SameVector(half, v->_halfExtents)) return;
-        v->_halfExtents = half;
-        if (!v->_shape) v->_shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-        v->_shape->setLocalScaling(ToBt(half));
-        float minHalf = std::min(half.x, std::min(half.y, half.z));
-        v->_shape->setMargin(std::min(kDefaultMargin, minHalf * 0.5f));
-    }
-};
-
-namespace {
 
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -200,75 +40,60 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-bool QueryAccepts(const btCollisionObject* o, const PhysicsBody* ignore) {
-    if (PhysicsInternal::IsTrigger(o)) return false;
-    return !ignore || PhysicsInternal::BodyOf(o) != ignore;
-}
-
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    Vec3 origin{0}, dir{0};
-    float maxDistance = 0;
-    const PhysicsBody* ignore = nullptr;
-    BoxVolume* best = nullptr;
-    float bestDistance = 0;
-    Vec3 bestNormal{0};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        BoxVolume* v = PhysicsInternal::VolumeOf(r.m_collisionObject, index);
-        if (!v) return m_closestHitFraction;
-        float t = 0;
-        Vec3 n;
-        // Exact box test: Bullet finds the candidates, the slab test gives the precise point and skips a
-        // volume the ray starts inside.
-        if (!RayBox(origin, dir, PhysicsInternal::VolumeTransform(v), PhysicsInternal::HalfExtents(v), t, n)) return m_closestHitFraction;
-        if (t > maxDistance || (best && t >= bestDistance)) return m_closestHitFraction;
-        best = v;
-        bestDistance = t;
-        bestNormal = n;
-        m_collisionObject = r.m_collisionObject;
-        m_closestHitFraction = std::clamp(t / maxDistance, 0.0f, 1.0f);
-        return m_closestHitFraction;
-    }
-};
-
-struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    btTransform start;
-    btVector3 half;
-    const PhysicsBody* ignore = nullptr;
-    BoxVolume* best = nullptr;
-    Vec3 point{0}, normal{0};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        BoxVolume* v = PhysicsInternal::VolumeOf(r.m_hitCollisionObject, index);
-        if (!v || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (BoxesOverlap(start, half, PhysicsInternal::VolumeTransform(v), PhysicsInternal::HalfExtents(v))) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        best = v;
-        point = FromBt(r.m_hitPointLocal);
-        normal = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-        return m_closestHitFraction;
-    }
-};
-
-void FillHit(BoxVolume* v, const Vec3& point, const Vec3& normal, float distance, RaycastHit& hit) {
-    hit.volume = v;
-    hit.body = v->AttachedBody();
-    hit.object = hit.body ? hit.body->Owner() : v->Owner();
-    hit.point = point;
-    hit.normal = normal;
-    hit.distance = distance;
-}
-
 }  // namespace
+
+// ---- Bullet's view of the components ----
+
+bool PhysicsInternal::ShouldCollide(const btCollisionObject* o0, const btCollisionObject* o1) {
+    PhysicsBody* b0 = BodyOf(o0);
+    PhysicsBody* b1 = BodyOf(o1);
+    if (b0 && b0 == b1) return false;
+    bool dynamic0 = b0 && !b0->_kinematic, dynamic1 = b1 && !b1->_kinematic;
+    if (dynamic0 || dynamic1) return true;
+    // Static and kinematic sides meet only through a trigger that rides on a body.
+    return (IsTrigger(o0) || IsTrigger(o1)) && (b0 || b1);
+}
+
+bool PhysicsInternal::ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                   const btCollisionObjectWrapper* w1, int, int index1) {
+    const btCollisionObject* o0 = w0->getCollisionObject();
+    const btCollisionObject* o1 = w1->getCollisionObject();
+    const BoxVolume* v0 = VolumeOf(o0, index0);
+    const BoxVolume* v1 = VolumeOf(o1, index1);
+    if (!v0 || !v1) return false;
+    btVector3 rel = PointVelocity(o0, cp.getPositionWorldOnA()) - PointVelocity(o1, cp.getPositionWorldOnB());
+    rel -= cp.m_normalWorldOnB * rel.dot(cp.m_normalWorldOnB);
+    bool resting = rel.length2() < kStaticFrictionSpeed * kStaticFrictionSpeed;
+    const PhysicsMaterial& m0 = v0->_material;
+    const PhysicsMaterial& m1 = v1->_material;
+    cp.m_combinedFriction =
+        CombinePhysicsValues(resting ? m0.staticFriction : m0.dynamicFriction, m0.frictionCombine,
+                             resting ? m1.staticFriction : m1.dynamicFriction, m1.frictionCombine);
+    cp.m_combinedRestitution =
+        CombinePhysicsValues(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+    return true;
+}
+
+PhysicsBody* PhysicsInternal::NearestBody(const BoxVolume* v) {
+    for (SceneObject* o = v->Owner(); o; o = o->Parent())
+        if (PhysicsBody* b = o->GetComponent<PhysicsBody>(); b && b->_world) return b;
+    return nullptr;
+}
+
+void PhysicsInternal::Geometry(const BoxVolume* v, Vec3& center, Quat& rotation, Vec3& half) {
+    const Transform& t = v->Owner()->GetTransform();
+    center = Vec3(t.LocalToWorld() * Vec4(v->_center, 1));
+    rotation = t.Rotation();
+    half = glm::max(glm::abs(v->_size * t.LossyScale()) * 0.5f, Vec3(kMinHalfExtent));
+}
+
+void PhysicsInternal::EnsureShape(BoxVolume* v, const Vec3& half) {
+    if (v->_shape && SameVector(half, v->_halfExtents)) return;
+    v->_halfExtents = half;
+    if (!v->_shape) v->_shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    v->_shape->setLocalScaling(ToBt(half));
+    v->_shape->setMargin(BoxMargin(half));
+}
 
 // ---- World ----
 
@@ -277,7 +102,8 @@ PhysicsWorld::PhysicsWorld() {
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _config.get());
     // Gravity is set on each body (use-gravity and kinematic flags), not on the world.
     _world->setGravity(btVector3(0, 0, 0));
     // Static volumes are refreshed by hand when their objects move.
@@ -329,12 +155,12 @@ void PhysicsWorld::Register(PhysicsBody* b) {
     if (b->_world) return;
     b->_world = this;
     b->_compound = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(b->_kinematic ? 0.0f : b->_mass, nullptr, b->_compound.get(),
-                                                  btVector3(1, 1, 1) * (b->_mass / 6.0f));
+    btRigidBody::btRigidBodyConstructionInfo info(b->_kinematic ? 0.0f : b->_mass, nullptr,
+                                                  b->_compound.get(), btVector3(1, 1, 1) * (b->_mass / 6.0f));
     b->_rigid = std::make_unique<btRigidBody>(info);
     b->_usesCompound = true;
     btRigidBody* rb = b->_rigid.get();
-    rb->setUserIndex(kBodyTag);
+    rb->setUserIndex(PhysicsInternal::kBodyTag);
     rb->setUserPointer(b);
     int flags = rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b->_kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -468,9 +294,10 @@ void PhysicsWorld::Detach(BoxVolume* v) {
 void PhysicsWorld::AddVolumeObject(BoxVolume* v) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(v->_shape.get());
-    o->setUserIndex(kVolumeTag);
+    o->setUserIndex(PhysicsInternal::kVolumeTag);
     o->setUserPointer(v);
-    int flags = v->_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = v->_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE
+                            : btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (v->_body) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         o->setActivationState(DISABLE_DEACTIVATION);
@@ -529,7 +356,8 @@ void PhysicsWorld::RebuildBody(PhysicsBody* b) {
         for (size_t i = 0; i < b->_solids.size(); ++i) {
             BoxVolume* v = b->_solids[i];
             v->_childIndex = static_cast<int>(i);
-            compound->addChildShape(ToBt(v->_relRotation, v->_relPosition - b->_centerOfMass), v->_shape.get());
+            compound->addChildShape(ToBt(v->_relRotation, v->_relPosition - b->_centerOfMass),
+                                    v->_shape.get());
         }
         rb->setCollisionShape(compound.get());
     }
@@ -546,7 +374,8 @@ void PhysicsWorld::RebuildBody(PhysicsBody* b) {
     } else {
         btVector3 inertia(0, 0, 0);
         if (!b->_solids.empty()) rb->getCollisionShape()->calculateLocalInertia(b->_mass, inertia);
-        if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0)) inertia = btVector3(1, 1, 1) * (b->_mass / 6.0f);
+        if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0))
+            inertia = btVector3(1, 1, 1) * (b->_mass / 6.0f);
         rb->setMassProps(b->_mass, inertia);
     }
     rb->updateInertiaTensor();
@@ -570,7 +399,8 @@ void PhysicsWorld::ReAddBody(PhysicsBody* b) {
     // Trigger pairs were filtered by the old kinematic flag.
     for (BoxVolume* v : b->_triggers) {
         _world->removeCollisionObject(v->_object.get());
-        _world->addCollisionObject(v->_object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(v->_object.get(), btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
     }
 }
 
@@ -680,7 +510,8 @@ void PhysicsWorld::FixedStep(float dt) {
     for (PhysicsBody* b : _bodies) {
         if (b->_kinematic) continue;
         btRigidBody* rb = b->_rigid.get();
-        if (b->_drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1.0f - b->_drag * dt));
+        if (b->_drag > 0)
+            rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1.0f - b->_drag * dt));
         if (b->_angularDrag > 0)
             rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1.0f - b->_angularDrag * dt));
         b->_preStepVelocity = FromBt(rb->getLinearVelocity());
@@ -726,144 +557,6 @@ void PhysicsWorld::WriteBack() {
         }
         PlaceTriggers(b);
     }
-}
-
-void PhysicsWorld::CollectEvents() {
-    _touchingNext.clear();
-    _events.clear();
-    const int manifolds = _dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
-        const int count = m->getNumContacts();
-        if (count == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        bool trigger = PhysicsInternal::IsTrigger(o0) || PhysicsInternal::IsTrigger(o1);
-        for (int k = 0; k < count; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > kContactOffset) continue;
-            BoxVolume* a = PhysicsInternal::VolumeOf(o0, pt.m_index0);
-            BoxVolume* b = PhysicsInternal::VolumeOf(o1, pt.m_index1);
-            if (!a || !b || a == b) continue;
-            uint64_t key = PairKey(a->_serial, b->_serial);
-            if (_touchingNext.empty() || _touchingNext.back() != key) _touchingNext.push_back(key);
-            if (std::binary_search(_touching.begin(), _touching.end(), key)) continue;
-            PendingEvent* e = nullptr;
-            for (size_t j = _events.size(); j-- > 0;)
-                if (_events[j].key == key) {
-                    e = &_events[j];
-                    break;
-                }
-            if (!e) {
-                e = &_events.emplace_back();
-                e->key = key;
-                e->a = a;
-                e->b = b;
-                e->trigger = trigger;
-                Vec3 va = a->_body ? a->_body->_preStepVelocity : Vec3(0);
-                Vec3 vb = b->_body ? b->_body->_preStepVelocity : Vec3(0);
-                e->relativeVelocity = va - vb;
-                e->pointCount = 0;
-            }
-            if (trigger || e->pointCount >= Contact::kMaxPoints) continue;
-            bool flipped = e->a.Get() != a;
-            ContactPoint& cp = e->points[e->pointCount++];
-            cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            cp.normal = FromBt(flipped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
-            cp.separation = pt.getDistance();
-        }
-    }
-    std::sort(_touchingNext.begin(), _touchingNext.end());
-    _touchingNext.erase(std::unique(_touchingNext.begin(), _touchingNext.end()), _touchingNext.end());
-    _touching.swap(_touchingNext);
-}
-
-void PhysicsWorld::Dispatch() {
-    for (size_t i = 0; i < _events.size(); ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const PendingEvent& e = _events[i];
-            const Ref<BoxVolume>& selfRef = side == 0 ? e.a : e.b;
-            const Ref<BoxVolume>& otherRef = side == 0 ? e.b : e.a;
-            BoxVolume* self = selfRef.Get();
-            BoxVolume* other = otherRef.Get();
-            if (!self || !other || !self->_world || !other->_world) continue;
-            Contact contact;
-            if (!e.trigger) {
-                contact.otherVolume = other;
-                contact.otherBody = other->_body;
-                contact.other = other->_body ? other->_body->Owner() : other->Owner();
-                contact.thisVolume = self;
-                contact.thisBody = self->_body;
-                contact.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
-                contact.pointCount = e.pointCount;
-                for (int k = 0; k < e.pointCount; ++k) {
-                    contact.points[k] = e.points[k];
-                    if (side == 1) contact.points[k].normal = -contact.points[k].normal;
-                }
-            }
-            // The body's object first, then the volume's own object when it is another one.
-            Ref<SceneObject> targets[2] = {self->_body ? self->_body->Owner() : nullptr, self->Owner()};
-            if (targets[0] == targets[1]) targets[1].Reset();
-            for (const Ref<SceneObject>& target : targets) {
-                for (size_t c = 0;; ++c) {
-                    SceneObject* obj = target.Get();
-                    self = selfRef.Get();
-                    other = otherRef.Get();
-                    // Anything a callback switched off, deactivated or freed takes no further part.
-                    if (!obj || !self || !other || !self->_world || !other->_world || !obj->ActiveInHierarchy()) break;
-                    if (c >= obj->Components().size()) break;
-                    Component* comp = obj->Components()[c].get();
-                    if (comp->IsDestroying() || !comp->IsActiveAndEnabled()) continue;
-                    if (e.trigger)
-                        comp->OnTriggerStart(*other);
-                    else
-                        comp->OnContactStart(contact);
-                }
-            }
-        }
-    }
-}
-
-// ---- Queries ----
-
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                           const PhysicsBody* ignore) {
-    float len = glm::length(direction);
-    if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
-    SyncTransforms();
-    maxDistance = std::min(maxDistance, Physics::kMaxCastDistance);
-    RayCallback cb;
-    cb.origin = origin;
-    cb.dir = direction / len;
-    cb.maxDistance = maxDistance;
-    cb.ignore = ignore;
-    _world->rayTest(ToBt(origin), ToBt(origin + cb.dir * maxDistance), cb);
-    if (!cb.best) return false;
-    FillHit(cb.best, origin + cb.dir * cb.bestDistance, cb.bestNormal, cb.bestDistance, hit);
-    return true;
-}
-
-bool PhysicsWorld::BoxCast(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, RaycastHit& hit,
-                           const Quat& orientation, float maxDistance, const PhysicsBody* ignore) {
-    float len = glm::length(direction);
-    if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
-    SyncTransforms();
-    maxDistance = std::min(maxDistance, Physics::kMaxCastDistance);
-    Vec3 dir = direction / len;
-    Vec3 half = glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent));
-    btBoxShape box(ToBt(half));
-    box.setMargin(std::min(kDefaultMargin, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
-    Quat q = glm::normalize(orientation);
-    SweepCallback cb;
-    cb.start = ToBt(q, center);
-    cb.half = ToBt(half);
-    cb.ignore = ignore;
-    _world->convexSweepTest(&box, cb.start, ToBt(q, center + dir * maxDistance), cb, 0.0f);
-    if (!cb.best) return false;
-    Vec3 normal = cb.normal;
-    if (glm::dot(normal, dir) > 0) normal = -normal;
-    FillHit(cb.best, cb.point, glm::normalize(normal), cb.m_closestHitFraction * maxDistance, hit);
-    return true;
 }
 
 }  // namespace engine
