@@ -18,91 +18,120 @@ using engine::Vec3;
 
 namespace {
 
+// What a template row gives: everything but the chapter and the shares, which its table says once.
+struct TemplateRow {
+    const char* name;
+    BlockShape shape;
+    float width, depth, height;
+    BlockDecor decor;
+    MonsterKind monsterA, monsterB;
+};
+struct ItemShares {
+    float basic, coin, heart, monster;
+};
+struct ChapterRows {
+    int chapter;
+    ItemShares shares;
+    std::vector<TemplateRow> rows;
+};
+
+std::vector<BlockTemplate> Expand(const ChapterRows& table) {
+    std::vector<BlockTemplate> out;
+    out.reserve(table.rows.size());
+    for (const TemplateRow& r : table.rows) {
+        out.push_back({r.name, table.chapter, r.shape, r.width, r.depth, r.height, r.decor, r.monsterA,
+                       r.monsterB, table.shares.basic, table.shares.coin, table.shares.heart,
+                       table.shares.monster});
+    }
+    return out;
+}
+
 // clang-format off
-// name, chapter, shape, width (X), depth (Z), height, ornament, monsters, plain/coin/heart/monster shares.
-const std::vector<BlockTemplate> kChapter1 = {
-        {"Round00", 0, BlockShape::Round, 2.00f, 2.00f, 1.8f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square01", 0, BlockShape::Square, 2.09f, 2.00f, 2.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad02", 0, BlockShape::LilyPad, 2.18f, 2.18f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon03", 0, BlockShape::Hexagon, 2.32f, 2.01f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stone04", 0, BlockShape::Stone, 2.36f, 2.36f, 2.8f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stepped05", 0, BlockShape::Stepped, 2.45f, 2.15f, 1.6f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Round06", 0, BlockShape::Round, 2.55f, 2.55f, 2.2f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square07", 0, BlockShape::Square, 2.64f, 2.34f, 1.8f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad08", 0, BlockShape::LilyPad, 2.73f, 2.73f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon09", 0, BlockShape::Hexagon, 2.82f, 2.44f, 1.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stone10", 0, BlockShape::Stone, 2.91f, 2.91f, 2.0f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stepped11", 0, BlockShape::Stepped, 3.00f, 2.70f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Round12", 0, BlockShape::Round, 3.09f, 3.09f, 1.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square13", 0, BlockShape::Square, 3.18f, 2.88f, 2.2f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad14", 0, BlockShape::LilyPad, 3.27f, 3.27f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon15", 0, BlockShape::Hexagon, 3.36f, 2.91f, 2.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stone16", 0, BlockShape::Stone, 3.45f, 3.45f, 1.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stepped17", 0, BlockShape::Stepped, 3.55f, 3.25f, 2.0f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Round18", 0, BlockShape::Round, 3.64f, 3.64f, 2.8f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square19", 0, BlockShape::Square, 3.73f, 3.43f, 1.6f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad20", 0, BlockShape::LilyPad, 3.82f, 3.82f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon21", 0, BlockShape::Hexagon, 3.91f, 3.39f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stone22", 0, BlockShape::Stone, 4.00f, 4.00f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stepped23", 0, BlockShape::Stepped, 4.09f, 3.79f, 1.4f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Round24", 0, BlockShape::Round, 4.18f, 4.18f, 2.0f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square25", 0, BlockShape::Square, 4.27f, 3.97f, 2.8f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad26", 0, BlockShape::LilyPad, 4.36f, 4.36f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon27", 0, BlockShape::Hexagon, 4.45f, 3.85f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stone28", 0, BlockShape::Stone, 4.55f, 4.55f, 1.8f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Stepped29", 0, BlockShape::Stepped, 4.64f, 4.34f, 2.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Round30", 0, BlockShape::Round, 4.73f, 4.73f, 1.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Square31", 0, BlockShape::Square, 4.82f, 4.52f, 2.0f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"LilyPad32", 0, BlockShape::LilyPad, 4.91f, 4.91f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool, 0.85f, 0.1f, 0.05f, 0.15f},
-        {"Hexagon33", 0, BlockShape::Hexagon, 5.00f, 4.33f, 1.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.85f, 0.1f, 0.05f, 0.15f},
-};
-const std::vector<BlockTemplate> kChapter2 = {
-        {"Mesa00", 1, BlockShape::Mesa, 2.00f, 2.00f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Pillar01", 1, BlockShape::Pillar, 2.00f, 2.16f, 3.0f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"RoundMesa02", 1, BlockShape::RoundMesa, 2.32f, 2.32f, 1.6f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Hexagon03", 1, BlockShape::Hexagon, 2.47f, 2.14f, 2.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stepped04", 1, BlockShape::Stepped, 2.63f, 2.63f, 1.9f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stone05", 1, BlockShape::Stone, 2.79f, 2.79f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Mesa06", 1, BlockShape::Mesa, 2.95f, 2.95f, 2.0f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Pillar07", 1, BlockShape::Pillar, 2.91f, 3.11f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"RoundMesa08", 1, BlockShape::RoundMesa, 3.26f, 3.26f, 3.0f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Hexagon09", 1, BlockShape::Hexagon, 3.42f, 2.96f, 1.6f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stepped10", 1, BlockShape::Stepped, 3.58f, 3.58f, 2.6f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stone11", 1, BlockShape::Stone, 3.74f, 3.74f, 1.9f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Mesa12", 1, BlockShape::Mesa, 3.89f, 3.89f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Pillar13", 1, BlockShape::Pillar, 3.85f, 4.05f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"RoundMesa14", 1, BlockShape::RoundMesa, 4.21f, 4.21f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Hexagon15", 1, BlockShape::Hexagon, 4.37f, 3.78f, 3.0f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stepped16", 1, BlockShape::Stepped, 4.53f, 4.53f, 1.6f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Stone17", 1, BlockShape::Stone, 4.68f, 4.68f, 2.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Mesa18", 1, BlockShape::Mesa, 4.84f, 4.84f, 1.9f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime, 0.87f, 0.1f, 0.03f, 0.25f},
-        {"Pillar19", 1, BlockShape::Pillar, 4.80f, 5.00f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog, 0.87f, 0.1f, 0.03f, 0.25f},
-};
-// The front of the list is what chapter 3 plays; the rest stands by for other difficulty rules.
-const std::vector<BlockTemplate> kChapter3 = {
-        {"Stump00", 2, BlockShape::Stump, 2.60f, 2.60f, 2.0f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Toadstool01", 2, BlockShape::Toadstool, 2.74f, 2.74f, 2.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Square02", 2, BlockShape::Square, 2.89f, 2.89f, 1.6f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Hexagon03", 2, BlockShape::Hexagon, 3.03f, 2.62f, 2.3f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stepped04", 2, BlockShape::Stepped, 3.17f, 3.17f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Round05", 2, BlockShape::Round, 3.31f, 3.31f, 2.8f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stump06", 2, BlockShape::Stump, 3.46f, 3.46f, 2.2f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Toadstool07", 2, BlockShape::Toadstool, 3.60f, 3.60f, 2.0f, BlockDecor::Fern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Square08", 2, BlockShape::Square, 2.00f, 2.00f, 2.6f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Hexagon09", 2, BlockShape::Hexagon, 2.32f, 2.01f, 1.6f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stepped10", 2, BlockShape::Stepped, 2.46f, 2.46f, 2.3f, BlockDecor::Mushrooms, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Round11", 2, BlockShape::Round, 2.69f, 2.69f, 1.8f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stump12", 2, BlockShape::Stump, 2.92f, 2.92f, 2.8f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Toadstool13", 2, BlockShape::Toadstool, 3.15f, 3.15f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Square14", 2, BlockShape::Square, 3.38f, 3.38f, 2.0f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Hexagon15", 2, BlockShape::Hexagon, 3.62f, 3.13f, 2.6f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stepped16", 2, BlockShape::Stepped, 3.85f, 3.85f, 1.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Round17", 2, BlockShape::Round, 4.08f, 4.08f, 2.3f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Stump18", 2, BlockShape::Stump, 4.31f, 4.31f, 1.8f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Toadstool19", 2, BlockShape::Toadstool, 4.54f, 4.54f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Square20", 2, BlockShape::Square, 4.77f, 4.77f, 2.2f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog, 0.89f, 0.1f, 0.01f, 0.35f},
-        {"Hexagon21", 2, BlockShape::Hexagon, 5.00f, 4.33f, 2.0f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime, 0.89f, 0.1f, 0.01f, 0.35f},
-};
+// One chapter's templates: the chapter and its plain/coin/heart/monster shares once, then a row a shape.
+// name, shape, width (X), depth (Z), height, ornament, monsters.
+const ChapterRows kChapter1Rows = {0, {0.85f, 0.1f, 0.05f, 0.15f}, {
+        {"Round00", BlockShape::Round, 2.00f, 2.00f, 1.8f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square01", BlockShape::Square, 2.09f, 2.00f, 2.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad02", BlockShape::LilyPad, 2.18f, 2.18f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon03", BlockShape::Hexagon, 2.32f, 2.01f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stone04", BlockShape::Stone, 2.36f, 2.36f, 2.8f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stepped05", BlockShape::Stepped, 2.45f, 2.15f, 1.6f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round06", BlockShape::Round, 2.55f, 2.55f, 2.2f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square07", BlockShape::Square, 2.64f, 2.34f, 1.8f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad08", BlockShape::LilyPad, 2.73f, 2.73f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon09", BlockShape::Hexagon, 2.82f, 2.44f, 1.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stone10", BlockShape::Stone, 2.91f, 2.91f, 2.0f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stepped11", BlockShape::Stepped, 3.00f, 2.70f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round12", BlockShape::Round, 3.09f, 3.09f, 1.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square13", BlockShape::Square, 3.18f, 2.88f, 2.2f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad14", BlockShape::LilyPad, 3.27f, 3.27f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon15", BlockShape::Hexagon, 3.36f, 2.91f, 2.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stone16", BlockShape::Stone, 3.45f, 3.45f, 1.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stepped17", BlockShape::Stepped, 3.55f, 3.25f, 2.0f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round18", BlockShape::Round, 3.64f, 3.64f, 2.8f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square19", BlockShape::Square, 3.73f, 3.43f, 1.6f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad20", BlockShape::LilyPad, 3.82f, 3.82f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon21", BlockShape::Hexagon, 3.91f, 3.39f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stone22", BlockShape::Stone, 4.00f, 4.00f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stepped23", BlockShape::Stepped, 4.09f, 3.79f, 1.4f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round24", BlockShape::Round, 4.18f, 4.18f, 2.0f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square25", BlockShape::Square, 4.27f, 3.97f, 2.8f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad26", BlockShape::LilyPad, 4.36f, 4.36f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon27", BlockShape::Hexagon, 4.45f, 3.85f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stone28", BlockShape::Stone, 4.55f, 4.55f, 1.8f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stepped29", BlockShape::Stepped, 4.64f, 4.34f, 2.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round30", BlockShape::Round, 4.73f, 4.73f, 1.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Square31", BlockShape::Square, 4.82f, 4.52f, 2.0f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"LilyPad32", BlockShape::LilyPad, 4.91f, 4.91f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Hexagon33", BlockShape::Hexagon, 5.00f, 4.33f, 1.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+}};
+const ChapterRows kChapter2Rows = {1, {0.87f, 0.1f, 0.03f, 0.25f}, {
+        {"Mesa00", BlockShape::Mesa, 2.00f, 2.00f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Pillar01", BlockShape::Pillar, 2.00f, 2.16f, 3.0f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"RoundMesa02", BlockShape::RoundMesa, 2.32f, 2.32f, 1.6f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Hexagon03", BlockShape::Hexagon, 2.47f, 2.14f, 2.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stepped04", BlockShape::Stepped, 2.63f, 2.63f, 1.9f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stone05", BlockShape::Stone, 2.79f, 2.79f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Mesa06", BlockShape::Mesa, 2.95f, 2.95f, 2.0f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Pillar07", BlockShape::Pillar, 2.91f, 3.11f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"RoundMesa08", BlockShape::RoundMesa, 3.26f, 3.26f, 3.0f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Hexagon09", BlockShape::Hexagon, 3.42f, 2.96f, 1.6f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stepped10", BlockShape::Stepped, 3.58f, 3.58f, 2.6f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stone11", BlockShape::Stone, 3.74f, 3.74f, 1.9f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Mesa12", BlockShape::Mesa, 3.89f, 3.89f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Pillar13", BlockShape::Pillar, 3.85f, 4.05f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"RoundMesa14", BlockShape::RoundMesa, 4.21f, 4.21f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Hexagon15", BlockShape::Hexagon, 4.37f, 3.78f, 3.0f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Stepped16", BlockShape::Stepped, 4.53f, 4.53f, 1.6f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Stone17", BlockShape::Stone, 4.68f, 4.68f, 2.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Mesa18", BlockShape::Mesa, 4.84f, 4.84f, 1.9f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
+        {"Pillar19", BlockShape::Pillar, 4.80f, 5.00f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
+}};
+// The front of chapter 3's list is what it plays; the rest stands by for other difficulty rules.
+const ChapterRows kChapter3Rows = {2, {0.89f, 0.1f, 0.01f, 0.35f}, {
+        {"Stump00", BlockShape::Stump, 2.60f, 2.60f, 2.0f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Toadstool01", BlockShape::Toadstool, 2.74f, 2.74f, 2.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Square02", BlockShape::Square, 2.89f, 2.89f, 1.6f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Hexagon03", BlockShape::Hexagon, 3.03f, 2.62f, 2.3f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Stepped04", BlockShape::Stepped, 3.17f, 3.17f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round05", BlockShape::Round, 3.31f, 3.31f, 2.8f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Stump06", BlockShape::Stump, 3.46f, 3.46f, 2.2f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Toadstool07", BlockShape::Toadstool, 3.60f, 3.60f, 2.0f, BlockDecor::Fern, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Square08", BlockShape::Square, 2.00f, 2.00f, 2.6f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Hexagon09", BlockShape::Hexagon, 2.32f, 2.01f, 1.6f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Stepped10", BlockShape::Stepped, 2.46f, 2.46f, 2.3f, BlockDecor::Mushrooms, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round11", BlockShape::Round, 2.69f, 2.69f, 1.8f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Stump12", BlockShape::Stump, 2.92f, 2.92f, 2.8f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Toadstool13", BlockShape::Toadstool, 3.15f, 3.15f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Square14", BlockShape::Square, 3.38f, 3.38f, 2.0f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Hexagon15", BlockShape::Hexagon, 3.62f, 3.13f, 2.6f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Stepped16", BlockShape::Stepped, 3.85f, 3.85f, 1.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Round17", BlockShape::Round, 4.08f, 4.08f, 2.3f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Stump18", BlockShape::Stump, 4.31f, 4.31f, 1.8f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Toadstool19", BlockShape::Toadstool, 4.54f, 4.54f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
+        {"Square20", BlockShape::Square, 4.77f, 4.77f, 2.2f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog},
+        {"Hexagon21", BlockShape::Hexagon, 5.00f, 4.33f, 2.0f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime},
+}};
 // clang-format on
 
 constexpr float kSlab = 0.3f;  // thickness of the top slab
@@ -342,7 +371,7 @@ SceneObject* MakeCoin(Scene& scene, SceneObject* block) {
     SceneObject* coin = scene.CreateObject("Coin", block);
     coin->SetTag("coin");
     coin->GetTransform().SetLocalPosition({0, 0.7f, 0});
-    AddBoxVolume(coin, Vec3(0), Vec3(0.7f), true);
+    AddBoxVolume(coin, Vec3(0), Vec3(0.7f), VolumeKind::Trigger);
     AddPart(scene, coin,
             {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.7f, 0.06f, 0.7f}, {90, 0, 0}, "#FFC83D", true});
     AddSpinAndBob(coin);
@@ -353,7 +382,7 @@ SceneObject* MakeHeart(Scene& scene, SceneObject* block) {
     SceneObject* heart = scene.CreateObject("Heart", block);
     heart->SetTag("heart");
     heart->GetTransform().SetLocalPosition({0, 0.75f, 0});
-    AddBoxVolume(heart, Vec3(0), Vec3(0.7f), true);
+    AddBoxVolume(heart, Vec3(0), Vec3(0.7f), VolumeKind::Trigger);
     const char* red = "#FF5A6E";
     AddPart(scene, heart, {"LobeLeft", MeshKind::Sphere, {-0.13f, 0.09f, 0}, Vec3(0.4f), Vec3(0), red, true});
     AddPart(scene, heart, {"LobeRight", MeshKind::Sphere, {0.13f, 0.09f, 0}, Vec3(0.4f), Vec3(0), red});
@@ -367,7 +396,7 @@ SceneObject* MakeMonster(Scene& scene, SceneObject* block, MonsterKind kind, con
     static const char* kNames[] = {"Monster_Slime", "Monster_Hedgehog", "Monster_Toadstool"};
     SceneObject* m = scene.CreateObject(kNames[static_cast<int>(kind)], block);
     m->SetTag("monster");
-    AddBoxVolume(m, {0, 0.4f, 0}, {0.9f, 0.8f, 0.9f}, true);
+    AddBoxVolume(m, {0, 0.4f, 0}, {0.9f, 0.8f, 0.9f}, VolumeKind::Trigger);
     const char* eye = "#222222";
     switch (kind) {
         case MonsterKind::Slime:
@@ -432,7 +461,7 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
     SceneObject* block = scene.CreateObject(t.name, parent);
     block->SetTag("block");
     const float depth = VolumeDepth(t);
-    AddBoxVolume(block, {0, -depth / 2, 0}, {t.width, depth, t.depth}, false);
+    AddBoxVolume(block, {0, -depth / 2, 0}, {t.width, depth, t.depth}, VolumeKind::Solid);
 
     SceneObject* visual = scene.CreateObject("Mesh", block);
     visual->GetTransform().SetLocalPosition({0, -t.height, 0});
@@ -462,16 +491,9 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
 
 const std::vector<BlockTemplate>& ChapterBlockTemplates(int chapter) {
     static const std::vector<BlockTemplate> kNone;
-    switch (chapter) {
-        case 0:
-            return kChapter1;
-        case 1:
-            return kChapter2;
-        case 2:
-            return kChapter3;
-        default:
-            return kNone;
-    }
+    static const std::vector<BlockTemplate> kChapters[3] = {Expand(kChapter1Rows), Expand(kChapter2Rows),
+                                                            Expand(kChapter3Rows)};
+    return chapter >= 0 && chapter < 3 ? kChapters[chapter] : kNone;
 }
 
 std::vector<std::string> ChapterBlockPaths(int chapter) {

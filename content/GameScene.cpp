@@ -47,7 +47,7 @@ SceneObject* BuildPlatform(Scene& scene, SceneObject* parent, const char* name, 
     const float height = 3.0f;
     SceneObject* block = scene.CreateObject(name, parent);
     block->SetTag("block");
-    AddBoxVolume(block, {0, -height / 2, 0}, {size, height, size}, false);
+    AddBoxVolume(block, {0, -height / 2, 0}, {size, height, size}, VolumeKind::Solid);
     SceneObject* visual = scene.CreateObject("Mesh", block);
     visual->GetTransform().SetLocalPosition({0, -height, 0});
     auto part = [&](PartDesc desc) {
@@ -75,15 +75,18 @@ SceneObject* BuildPlatform(Scene& scene, SceneObject* parent, const char* name, 
 }
 
 // A start group "StartBlock<n>" whose child "StartBlock" is the block the hero stands on.
-SceneObject* BuildStartGroup(Scene& scene, SceneObject* parent, int number, int chapter, bool openingStage) {
+// Only the first start group carries the stage where the hero waits through the opening story.
+enum class StartStage { None, Opening };
+SceneObject* BuildStartGroup(Scene& scene, SceneObject* parent, int number, int chapter,
+                             StartStage withStage) {
     SceneObject* group = scene.CreateObject("StartBlock" + std::to_string(number), parent);
     BuildPlatform(scene, group, "StartBlock", chapter, Enums::BLOCK_TYPE::StartBlock, 5.0f);
-    if (openingStage) {
+    if (withStage == StartStage::Opening) {
         // Where the hero waits while the opening story plays; not a block of the course.
         const ChapterPalette& p = Palette(chapter);
         SceneObject* stage = scene.CreateObject("OpeningStage", group);
         stage->GetTransform().SetLocalPosition({0, 0, kOpeningStageZ});
-        AddBoxVolume(stage, {0, -1.0f, 0}, {4.0f, 2.0f, 4.0f}, false);
+        AddBoxVolume(stage, {0, -1.0f, 0}, {4.0f, 2.0f, 4.0f}, VolumeKind::Solid);
         AddPart(scene, stage,
                 {"Top", MeshKind::Cylinder, {0, -0.15f, 0}, {4.0f, 0.15f, 4.0f}, Vec3(0), p.top});
         AddPart(scene, stage,
@@ -134,18 +137,18 @@ SceneObject* BuildCentreObject(Scene& scene) {
     SceneObject* water = scene.CreateObject("Water", centre);
     water->SetTag("water");
     water->GetTransform().SetLocalPosition({0, below + kWaterTop - 0.4f, 0});
-    AddBoxVolume(water, Vec3(0), {kGroundSpan, 0.8f, kGroundSpan}, true);
+    AddBoxVolume(water, Vec3(0), {kGroundSpan, 0.8f, kGroundSpan}, VolumeKind::Trigger);
 
     SceneObject* deathLine = scene.CreateObject("DeathLine", centre);
     deathLine->SetTag("background");
     deathLine->GetTransform().SetLocalPosition({0, below + kDeathLineTop - 0.5f, 0});
-    AddBoxVolume(deathLine, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, false);
+    AddBoxVolume(deathLine, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, VolumeKind::Solid);
 
     SceneObject* ground = scene.CreateObject("Ground", centre);
     ground->SetTag("ground");
     ground->GetTransform().SetLocalPosition({0, below + kGroundTop - 0.5f, 0});
     // The scene opens on chapter 1's lake; the ground of chapters 2 and 3 waits switched off.
-    AddBoxVolume(ground, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, false, false);
+    AddBoxVolume(ground, Vec3(0), {kGroundSpan, 1.0f, kGroundSpan}, VolumeKind::Solid, VolumeState::Off);
 
     BuildBackground(scene, centre);
     return centre;
@@ -200,7 +203,7 @@ void BuildGameScene(Scene& scene) {
     engine::RenderSettings::SetFogColor(engine::ColorFromHex(Palette(0).sky));
     engine::RenderSettings::SetFogDistances(45.0f, 150.0f);
 
-    SceneObject* start = BuildStartGroup(scene, nullptr, 0, 0, true);
+    SceneObject* start = BuildStartGroup(scene, nullptr, 0, 0, StartStage::Opening);
     start->GetTransform().SetPosition(kStartPosition);
     SceneObject* centre = BuildCentreObject(scene);
     SceneObject* camera = BuildCamera(scene, centre);
@@ -227,8 +230,9 @@ void RegisterPlatforms() {
     // Start groups of chapters 2 and 3, made after a first clear.
     for (int n = 1; n <= 2; ++n) {
         engine::Prefabs::Register(
-            {"Prefabs/StartBlock" + std::to_string(n),
-             [n](Scene& scene, SceneObject* parent) { return BuildStartGroup(scene, parent, n, n, false); }});
+            {"Prefabs/StartBlock" + std::to_string(n), [n](Scene& scene, SceneObject* parent) {
+                 return BuildStartGroup(scene, parent, n, n, StartStage::None);
+             }});
     }
     // Connecting platforms after a repeated clear: into chapter 2, 3 and back to 1.
     for (int m = 0; m <= 2; ++m) {

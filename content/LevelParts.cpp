@@ -167,10 +167,10 @@ std::shared_ptr<const engine::AnimatorController> MonsterMotion() {
 
 }  // namespace
 
-void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, bool trigger,
-                  bool enabled) {
-    auto* volume = object->AddComponent<engine::BoxVolume>(size, centre, trigger);
-    if (!enabled) volume->SetEnabled(false);
+void AddBoxVolume(engine::SceneObject* object, const Vec3& centre, const Vec3& size, VolumeKind kind,
+                  VolumeState state) {
+    auto* volume = object->AddComponent<engine::BoxVolume>(size, centre, kind == VolumeKind::Trigger);
+    if (state == VolumeState::Off) volume->SetEnabled(false);
 }
 
 void AddBlockSpring(engine::SceneObject* block) {

@@ -14,8 +14,10 @@ namespace brisvane::content {
 
 // A box volume on the object: centre and size in its local space; triggers report and never block.
 // A volume made switched off takes part in nothing until switched on.
+enum class VolumeKind { Solid, Trigger };
+enum class VolumeState { On, Off };
 void AddBoxVolume(engine::SceneObject* object, const engine::Vec3& centre, const engine::Vec3& size,
-                  bool trigger, bool enabled = true);
+                  VolumeKind kind, VolumeState state = VolumeState::On);
 
 // The block's state machine: "Idle" rests, "JumpSpeed" (the charge, 0 to 25) squashes the block's
 // child "Mesh" (scaled about its own origin, the foot of the block), "Jump" springs it back with a

@@ -4,9 +4,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
-#include "game/level/HeroFacts.h"
 #include "game/level/ChainRules.h"
 #include "game/level/GameController.h"
+#include "game/level/HeroFacts.h"
 
 namespace brisvane {
 
@@ -69,14 +69,14 @@ void Block::SetBlockItems() {
         HideAll();
         if (Owner()->Name() != "0" && w < _monsterBlockRate && !_monsters.empty()) {
             _blockItem = BLOCK_ITEM::BlockMonster;
-            Show(_monsters[engine::Random::Range(0, static_cast<int>(_monsters.size()))], true);
+            Show(_monsters[engine::Random::Range(0, static_cast<int>(_monsters.size()))]);
         }
         return;
     }
     if (v < _basicBlockRate + _coinBlockRate) {
         _blockItem = BLOCK_ITEM::BlockCoin;
         HideAll();
-        Show(_coin, true);
+        Show(_coin);
         return;
     }
     const HeroFacts* hero = HeroFacts::_current;
@@ -84,7 +84,7 @@ void Block::SetBlockItems() {
     // With one heart left a heart draw gives nothing: the last heart is not handed back for free.
     if (hero && hero->GetHeartCount() == 1) return;
     _blockItem = BLOCK_ITEM::BlockHeart;
-    Show(_heart, true);
+    Show(_heart);
 }
 
 void Block::MakeBossBlock() {
@@ -114,13 +114,17 @@ engine::SceneObject* Block::GetActivedMonster() {
 }
 
 void Block::HideAll() {
-    Show(_coin, false);
-    Show(_heart, false);
-    for (auto& m : _monsters) Show(m, false);
+    Hide(_coin);
+    Hide(_heart);
+    for (auto& m : _monsters) Hide(m);
 }
 
-void Block::Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* o = object.Get()) o->SetActive(shown);
+void Block::Show(const engine::Ref<engine::SceneObject>& object) {
+    if (engine::SceneObject* o = object.Get()) o->SetActive(true);
+}
+
+void Block::Hide(const engine::Ref<engine::SceneObject>& object) {
+    if (engine::SceneObject* o = object.Get()) o->SetActive(false);
 }
 
 void Block::Describe(nlohmann::json& out) const {

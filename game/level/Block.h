@@ -84,7 +84,8 @@ public:
 
 private:
     void HideAll();
-    static void Show(const engine::Ref<engine::SceneObject>& object, bool shown);
+    static void Show(const engine::Ref<engine::SceneObject>& object);
+    static void Hide(const engine::Ref<engine::SceneObject>& object);
 
     engine::Ref<engine::Animator> _blockAnimator;
     Enums::BLOCK_TYPE _blockType = Enums::BLOCK_TYPE::NormalBlock;

@@ -26,7 +26,8 @@ DrawRange ChainRules::DistanceRange(CHAPTER chapter, const ProgressFacts& f) {
     }
 }
 
-DrawRange ChainRules::TemplateRange(CHAPTER chapter, const ProgressFacts& f, int n, bool initial) {
+DrawRange ChainRules::TemplateRange(CHAPTER chapter, const ProgressFacts& f, int n, ChainPart part) {
+    const bool initial = part == ChainPart::Initial;
     const bool hard = f.difficultyLevel >= 1;
     DrawRange r{0, n};
     switch (chapter) {

@@ -23,6 +23,9 @@ struct ProgressFacts {
     static float AverageScore();
 };
 
+// Which part of a chain a block is drawn for: the first blocks of a chapter, or those added later.
+enum class ChainPart { Initial, Extension };
+
 // A no-repeat draw's range, min included and max excluded.
 struct DrawRange {
     int min = 0;
@@ -49,9 +52,9 @@ class ChainRules {
 public:
     // Range of the distance roll; empty (no draw, index 0) for Chapter4.
     static DrawRange DistanceRange(Enums::CHAPTER chapter, const ProgressFacts& facts);
-    // Range of the template draw for a chapter with count templates; initial is the first chain.
+    // Range of the template draw for a chapter with count templates; part says which blocks it is for.
     static DrawRange TemplateRange(Enums::CHAPTER chapter, const ProgressFacts& facts, int count,
-                                   bool initial);
+                                   ChainPart part);
     // Gap between the facing edges of a new block and its reference.
     static float Gap(Enums::BLOCK_TYPE createdType, int distanceRoll);
     // The chapter's item shares; false for Chapter4, whose blocks keep their template's shares.

@@ -10,9 +10,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
-#include "game/level/HeroFacts.h"
-#include "game/level/Block.h"
 #include "game/common/Constants.h"
+#include "game/level/Block.h"
+#include "game/level/HeroFacts.h"
 #include "game/level/MonsterController.h"
 
 namespace brisvane {
@@ -283,7 +283,7 @@ Vec3 GameController::SetBlockPosition(SceneObject* created, SceneObject* referen
     return place.position;
 }
 
-SceneObject* GameController::MakeBlock(CHAPTER chapter, const ProgressFacts& facts, bool initial,
+SceneObject* GameController::MakeBlock(CHAPTER chapter, const ProgressFacts& facts, ChainPart part,
                                        SceneObject* reference, int index) {
     const auto* templates = Templates(chapter);
     if (!templates || templates->empty()) {
@@ -292,7 +292,7 @@ SceneObject* GameController::MakeBlock(CHAPTER chapter, const ProgressFacts& fac
         return nullptr;
     }
     const int n = static_cast<int>(templates->size());
-    const DrawRange range = ChainRules::TemplateRange(chapter, facts, n, initial);
+    const DrawRange range = ChainRules::TemplateRange(chapter, facts, n, part);
     const engine::Prefab& prefab = (*templates)[GetRandom(range.min, range.max)];
 
     SceneObject* created = engine::Instantiate(prefab, _blockParent.Get());
@@ -330,7 +330,7 @@ void GameController::GenerateInitialBlock(CHAPTER chapter) {
     _blockList.reserve(Constants::_iBlockCount);
     for (int i = 0; i < Constants::_iBlockCount; ++i) {
         SceneObject* reference = i == 0 ? start : _blockList.back().Get();
-        SceneObject* made = MakeBlock(chapter, facts, true, reference, i);
+        SceneObject* made = MakeBlock(chapter, facts, ChainPart::Initial, reference, i);
         if (!made) return;
         if (i == 0) _nextBlock = made;
     }
@@ -343,7 +343,7 @@ void GameController::GenerateBlock(CHAPTER chapter, int count) {
             const int index = static_cast<int>(_blockList.size());
             SceneObject* reference =
                 _blockList.empty() ? StartEntry(static_cast<int>(chapter)) : _blockList.back().Get();
-            if (!MakeBlock(chapter, facts, false, reference, index)) break;
+            if (!MakeBlock(chapter, facts, ChainPart::Extension, reference, index)) break;
         }
     }
     const int length = static_cast<int>(_blockList.size());

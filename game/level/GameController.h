@@ -12,8 +12,8 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "game/level/ChainRules.h"
 #include "game/common/Enums.h"
+#include "game/level/ChainRules.h"
 
 namespace brisvane {
 
@@ -142,7 +142,7 @@ protected:
 private:
     const std::vector<engine::Prefab>* Templates(Enums::CHAPTER chapter) const;
     // Makes one block: template draw, copy, name, placement; returns it or nullptr.
-    engine::SceneObject* MakeBlock(Enums::CHAPTER chapter, const ProgressFacts& facts, bool initial,
+    engine::SceneObject* MakeBlock(Enums::CHAPTER chapter, const ProgressFacts& facts, ChainPart part,
                                    engine::SceneObject* reference, int index);
     engine::SceneObject* StartEntry(int index) const;
     void DestroyChain();

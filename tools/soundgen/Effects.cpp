@@ -256,8 +256,11 @@ Mono Heart() {
     const int notes[] = {76, 80, 83, 88};  // E major, upwards
     for (int k = 0; k < 4; ++k) {
         Add(out,
-            Note([](const NoteParams& n) { return instrument::Pluck(n, 0.6f, 0.9, false); }, notes[k], 0.5,
-                 0.7f, 40 + static_cast<uint64_t>(k)),
+            Note(
+                [](const NoteParams& n) {
+                    return instrument::Pluck(n, 0.6f, 0.9, instrument::StringStop::Rings);
+                },
+                notes[k], 0.5, 0.7f, 40 + static_cast<uint64_t>(k)),
             0.05 + 0.055 * k, 0.7f);
     }
     Add(out, BellTone(MidiToHz(88), 0.35, 0.6f), 0.22, 0.35f);
@@ -437,8 +440,11 @@ Mono CostumeOn() {
     Mono out;
     for (int k = 0; k < 6; ++k) {
         Add(out,
-            Note([](const NoteParams& n) { return instrument::Pluck(n, 0.7f, 0.8, false); }, notes[k], 0.4,
-                 0.6f, 80 + static_cast<uint64_t>(k)),
+            Note(
+                [](const NoteParams& n) {
+                    return instrument::Pluck(n, 0.7f, 0.8, instrument::StringStop::Rings);
+                },
+                notes[k], 0.4, 0.6f, 80 + static_cast<uint64_t>(k)),
             0.04 * k, 0.6f);
     }
     for (int n : {84, 88, 91}) Add(out, BellTone(MidiToHz(n), 0.45, 0.8f), 0.26, 0.35f);

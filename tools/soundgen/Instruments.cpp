@@ -130,7 +130,8 @@ Mono EPiano(const NoteParams& note) {
     return out;
 }
 
-Mono Pluck(const NoteParams& note, float brightness, double ring, bool damped) {
+Mono Pluck(const NoteParams& note, float brightness, double ring, StringStop stop) {
+    const bool damped = stop == StringStop::Damped;
     Rng rng(note._seed);
     double length = damped ? note._seconds + 0.08 : std::max(note._seconds, ring * 1.1);
     length = std::min(length, ring * 1.1);
@@ -412,7 +413,8 @@ Mono Clap(float velocity, uint64_t seed) {
     return out;
 }
 
-Mono HiHat(float velocity, bool open, uint64_t seed) {
+Mono HiHat(float velocity, HatKind kind, uint64_t seed) {
+    const bool open = kind == HatKind::Open;
     double tau = open ? 0.16 : 0.022;
     Mono out(Frames(open ? 0.6 : 0.12), 0.0f);
     Rng rng(seed);
@@ -449,7 +451,8 @@ Mono WoodBlock(float velocity, double freq, uint64_t seed) {
     return out;
 }
 
-Mono Tom(float velocity, double freq, bool frame, uint64_t seed) {
+Mono Tom(float velocity, double freq, DrumKind kind, uint64_t seed) {
+    const bool frame = kind == DrumKind::Frame;
     Mono out(Frames(frame ? 0.9 : 0.6), 0.0f);
     Phasor osc;
     float amp = velocity;
@@ -509,17 +512,17 @@ Mono Drum(const NoteParams& note) {
         case drum::kBrush:
             return Brush(v, s);
         case drum::kFrame:
-            return Tom(v, 82.0, true, s);
+            return Tom(v, 82.0, DrumKind::Frame, s);
         case drum::kHatClosed:
-            return HiHat(v, false, s);
+            return HiHat(v, HatKind::Closed, s);
         case drum::kHatOpen:
-            return HiHat(v, true, s);
+            return HiHat(v, HatKind::Open, s);
         case drum::kTomLow:
-            return Tom(v, 98.0, false, s);
+            return Tom(v, 98.0, DrumKind::Tom, s);
         case drum::kTomMid:
-            return Tom(v, 131.0, false, s);
+            return Tom(v, 131.0, DrumKind::Tom, s);
         case drum::kTomHigh:
-            return Tom(v, 175.0, false, s);
+            return Tom(v, 175.0, DrumKind::Tom, s);
         case drum::kCrash:
             return Crash(v, s);
         case drum::kShaker:

@@ -31,7 +31,9 @@ Mono FmBell(const NoteParams& note, double ratio, double index, double decay);
 // Electric piano: round FM tone that fades while held.
 Mono EPiano(const NoteParams& note);
 // Plucked string (harp, guitar, pizzicato) with a given pluck brightness and ring time.
-Mono Pluck(const NoteParams& note, float brightness, double ring, bool damped);
+// Whether a finger stops the string shortly after the note's end or lets it ring.
+enum class StringStop { Rings, Damped };
+Mono Pluck(const NoteParams& note, float brightness, double ring, StringStop stop);
 // Soft chiptune pulse lead with delayed vibrato.
 Mono ChipLead(const NoteParams& note, double duty, double cutoffRatio);
 // Chiptune triangle bass, rounded with a sine under it.
@@ -65,13 +67,15 @@ Mono Brush(float velocity, uint64_t seed);
 // Hand clap.
 Mono Clap(float velocity, uint64_t seed);
 // Hi-hat, closed or open.
-Mono HiHat(float velocity, bool open, uint64_t seed);
+enum class HatKind { Closed, Open };
+Mono HiHat(float velocity, HatKind kind, uint64_t seed);
 // Shaker.
 Mono Shaker(float velocity, uint64_t seed);
 // Wood block (clip-clop) at a given pitch.
 Mono WoodBlock(float velocity, double freq, uint64_t seed);
 // Tom or frame drum at a given pitch; softer strikes for the frame drum.
-Mono Tom(float velocity, double freq, bool frame, uint64_t seed);
+enum class DrumKind { Tom, Frame };
+Mono Tom(float velocity, double freq, DrumKind kind, uint64_t seed);
 // Crash cymbal, kept gentle.
 Mono Crash(float velocity, uint64_t seed);
 // A reversed-cymbal swell of the given length that peaks at its end.

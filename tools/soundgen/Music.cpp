@@ -59,8 +59,10 @@ void ExpectFills(const std::vector<Span>& chords, const Song& song, const char* 
 }
 
 // Strums the notes one after another, low to high (or high to low for an up-stroke).
+enum class Stroke { Down, Up };
 void Strum(Line& line, const std::vector<int>& notes, double beat, double beats, float velocity,
-           double spread, bool upStroke) {
+           double spread, Stroke stroke) {
+    const bool upStroke = stroke == Stroke::Up;
     for (size_t k = 0; k < notes.size(); ++k) {
         size_t idx = upStroke ? notes.size() - 1 - k : k;
         line.Add(beat + spread * static_cast<double>(k), beats, notes[idx],
@@ -77,11 +79,11 @@ std::vector<int> ArpNotes(const Chord& chord, int low) {
 }
 
 Instrument Harp(float brightness, double ring) {
-    return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, false); };
+    return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, StringStop::Rings); };
 }
 
 Instrument DampedPluck(float brightness, double ring) {
-    return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, true); };
+    return [brightness, ring](const NoteParams& n) { return Pluck(n, brightness, ring, StringStop::Damped); };
 }
 
 Instrument StringPad(double attack, double release, double brightness) {
@@ -176,7 +178,7 @@ Audio Chapter1() {
             body.Add(s._beat + beats[k], 0.4, notes[k], 0.7f);
         }
         std::vector<int> v = Voicing(s._chord, 60);
-        for (double off : {0.5, 1.5, 2.5, 3.5}) Strum(uke, v, s._beat + off, 0.3, 0.7f, 0.02, false);
+        for (double off : {0.5, 1.5, 2.5, 3.5}) Strum(uke, v, s._beat + off, 0.3, 0.7f, 0.02, Stroke::Down);
         for (int n : Voicing(s._chord, 55)) pad.Add(s._beat, s._beats, n, 0.7f);
     }
 
@@ -222,9 +224,9 @@ Audio Chapter2() {
         bass.Add(s._beat + 2.0, 0.9, root + 7, 0.75f);
         std::vector<int> v = Voicing(s._chord, 52);
         v.push_back(v.front() + 12);
-        Strum(guitar, v, s._beat + 1.0, 0.6, 0.75f, 0.035, false);
-        Strum(guitar, v, s._beat + 3.0, 0.35, 0.7f, 0.035, false);
-        Strum(guitar, v, s._beat + 3.5, 0.35, 0.45f, 0.025, true);
+        Strum(guitar, v, s._beat + 1.0, 0.6, 0.75f, 0.035, Stroke::Down);
+        Strum(guitar, v, s._beat + 3.0, 0.35, 0.7f, 0.035, Stroke::Down);
+        Strum(guitar, v, s._beat + 3.5, 0.35, 0.45f, 0.025, Stroke::Up);
         for (int n : Voicing(s._chord, 57)) pad.Add(s._beat, s._beats, n, 0.6f);
     }
 

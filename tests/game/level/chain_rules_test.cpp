@@ -141,18 +141,18 @@ TEST(TemplateRange, ByChapterDifficultyClearsAndPurpose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "chapter " << static_cast<int>(c.chapter) << " n " << c.count);
-        EXPECT_EQ(ChainRules::TemplateRange(c.chapter, c.facts, c.count, true), c.initial);
-        EXPECT_EQ(ChainRules::TemplateRange(c.chapter, c.facts, c.count, false), c.extension);
+        EXPECT_EQ(ChainRules::TemplateRange(c.chapter, c.facts, c.count, ChainPart::Initial), c.initial);
+        EXPECT_EQ(ChainRules::TemplateRange(c.chapter, c.facts, c.count, ChainPart::Extension), c.extension);
     }
 }
 
 TEST(TemplateRange, ListsShorterThanTheMinimumFallBackToTheWholeList) {
     // A new player's chapter 1 window [28, n) is empty with 20 templates.
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter1, Facts(0, false, false), 20, true),
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter1, Facts(0, false, false), 20, ChainPart::Initial),
               (DrawRange{0, 20}));
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter3, Facts(0, false, false), 10, false),
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter3, Facts(0, false, false), 10, ChainPart::Extension),
               (DrawRange{0, 10}));
-    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter2, Facts(0, false, false), 0, true),
+    EXPECT_EQ(ChainRules::TemplateRange(CHAPTER::Chapter2, Facts(0, false, false), 0, ChainPart::Initial),
               (DrawRange{0, 0}));
 }
 
