@@ -23,13 +23,22 @@ protected:
     void FinishPoll(InternetChecker* checker, size_t hits) {
         EXPECT_TRUE(StepUntil(_app, [&] { return !checker->IsChecking() && _server.Hits() == hits; }));
     }
-    // Checks that the next poll starts period seconds of frame time after the last one ended.
+    // Checks that the next poll starts period seconds of frame time after the last one ended. Frame time
+    // passes only while no poll is in flight: a poll is finished with frames of zero length, so the frame
+    // it ends in, and with it the start of the next wait, does not depend on how fast the network answers.
     void ExpectNextPollAfter(InternetChecker* checker, float period) {
         size_t hits = _server.Hits();
         _app.StepSeconds(period - 1.0f / 6.0f);
         EXPECT_FALSE(checker->IsChecking()) << period;
         EXPECT_EQ(_server.Hits(), hits) << period;
-        _app.StepSeconds(1.0f / 3.0f);
+        // A poll never ends in the frame it starts in, so stepping stops while it is in flight.
+        const int window = 20;  // 1/3 s
+        int frames = 0;
+        while (!checker->IsChecking() && frames < window) {
+            _app.Step(1);
+            ++frames;
+        }
+        EXPECT_TRUE(checker->IsChecking()) << period << ": no poll within 1/6 s after the period";
         FinishPoll(checker, hits + 1);
     }
 
