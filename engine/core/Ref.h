@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/SlotMap.h"
+
 namespace engine {
 
 class Object;
 
-// Slot table behind every Ref: an index plus a generation that changes when the slot is reused.
+// Slot map behind every Ref: a handle turns empty when its object is destroyed, even after the slot is
+// reused.
 class ObjectSlots {
 public:
-    static uint32_t Acquire(Object* object, uint32_t& generation);
-    static void Release(uint32_t index);
-    static Object* Lookup(uint32_t index, uint32_t generation);
+    static SlotHandle Acquire(Object* object);
+    static void Release(SlotHandle handle);
+    static Object* Lookup(SlotHandle handle);
     // Number of live slots (for tests and leak checks).
     static uint32_t LiveCount();
 };
@@ -26,16 +29,15 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    uint32_t SlotIndex() const { return _slot; }
-    uint32_t SlotGeneration() const { return _generation; }
+    uint32_t SlotIndex() const { return _slot.index; }
+    uint32_t SlotGeneration() const { return _slot.generation; }
 
 protected:
     // Makes every Ref to this object empty now (called when the object is really destroyed).
     void InvalidateRefs();
 
 private:
-    uint32_t _slot = 0;
-    uint32_t _generation = 0;
+    SlotHandle _slot;
 };
 
 // A weak handle that is the only way to hold an object or component beyond the current call.
@@ -45,29 +47,25 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
-        if (target) {
-            _index = target->SlotIndex();
-            _generation = target->SlotGeneration();
-        }
+        if (target) _handle = {target->SlotIndex(), target->SlotGeneration()};
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     // The target, or nullptr once it was destroyed.
     T* Get() const {
-        Object* o = ObjectSlots::Lookup(_index, _generation);
+        Object* o = ObjectSlots::Lookup(_handle);
         return o ? static_cast<T*>(o) : nullptr;
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool operator==(const Ref& other) const { return _index == other._index && _generation == other._generation; }
+    bool operator==(const Ref& other) const { return _handle == other._handle; }
     bool operator==(const T* other) const { return Get() == other; }
-    void Reset() { _index = _generation = 0; }
+    void Reset() { _handle = {}; }
 
 private:
-    uint32_t _index = 0;
-    uint32_t _generation = 0;
+    SlotHandle _handle;
 };
 
 }  // namespace engine

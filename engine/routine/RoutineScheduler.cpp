@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
@@ -9,14 +10,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-
-// Ids pack a slot index (low 32 bits) and the slot's generation (high 32 bits).
-uint64_t Pack(uint32_t index, uint32_t generation) { return (uint64_t(generation) << 32) | index; }
-uint32_t IndexOf(uint64_t id) { return static_cast<uint32_t>(id & 0xffffffffu); }
-uint32_t GenerationOf(uint64_t id) { return static_cast<uint32_t>(id >> 32); }
-
-}  // namespace
 
 // ---- Routine plumbing ----
 
@@ -56,17 +49,12 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
 
 // ---- Scheduler ----
 
-RoutineScheduler::RoutineScheduler() {
-    _states.push_back(nullptr);
-    _invokes.emplace_back();
-}
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
-    for (RoutineState* s : _states) {
-        if (!s) continue;
-        if (s->live && s->root) s->root.destroy();
-        delete s;
-    }
+    _states.ForEach([](SlotHandle, RoutineState& s) {
+        if (s.root) s.root.destroy();
+    });
 }
 
 RoutineScheduler& RoutineScheduler::Current() {
@@ -75,39 +63,22 @@ RoutineScheduler& RoutineScheduler::Current() {
     return app->Routines();
 }
 
-RoutineState* RoutineScheduler::StateOf(uint64_t id) const {
-    uint32_t i = IndexOf(id);
-    if (i == 0 || i >= _states.size()) return nullptr;
-    RoutineState* s = _states[i];
-    return (s && s->live && s->generation == GenerationOf(id)) ? s : nullptr;
+RoutineState* RoutineScheduler::StateOf(uint64_t id) {
+    return _states.Get(SlotHandle::Unpack(id));
 }
-
-uint64_t RoutineScheduler::IdOf(const RoutineState* s) const { return Pack(s->index, s->generation); }
 
 uint64_t RoutineScheduler::Start(Routine routine, Component* owner) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    uint32_t index;
-    if (!_freeStates.empty()) {
-        index = _freeStates.back();
-        _freeStates.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_states.size());
-        _states.push_back(new RoutineState());
-    }
-    RoutineState* s = _states[index];
-    uint32_t gen = s->generation + 1;
-    *s = RoutineState{};
-    s->generation = gen;
-    s->index = index;
-    s->live = true;
+    SlotHandle self = _states.Emplace();
+    RoutineState* s = _states.Get(self);
+    s->self = self;
     s->owner = owner;
     s->hasOwner = owner != nullptr;
     s->root = h;
     s->current = h;
     h.promise().state = s;
-    ++_liveRoutines;
-    uint64_t id = Pack(index, gen);
+    uint64_t id = self.Pack();
     Resume(s);
     return StateOf(id) ? id : 0;
 }
@@ -124,14 +95,9 @@ void RoutineScheduler::Resume(RoutineState* s) {
 }
 
 void RoutineScheduler::Free(RoutineState* s) {
-    if (!s->live) return;
-    s->live = false;
-    if (s->root) s->root.destroy();
-    s->root = {};
-    s->current = {};
-    s->owner.Reset();
-    --_liveRoutines;
-    _freeStates.push_back(s->index);
+    Routine::Handle root = std::exchange(s->root, {});
+    if (root) root.destroy();
+    _states.Erase(s->self);
 }
 
 void RoutineScheduler::Stop(uint64_t id) {
@@ -144,7 +110,9 @@ void RoutineScheduler::Stop(uint64_t id) {
     Free(s);
 }
 
-bool RoutineScheduler::IsRunning(uint64_t id) const { return StateOf(id) != nullptr; }
+bool RoutineScheduler::IsRunning(uint64_t id) const {
+    return _states.Contains(SlotHandle::Unpack(id));
+}
 
 void RoutineScheduler::Push(std::vector<Wake>& heap, Wake w) {
     heap.push_back(w);
@@ -152,65 +120,60 @@ void RoutineScheduler::Push(std::vector<Wake>& heap, Wake w) {
 }
 
 void RoutineScheduler::ScheduleWake(RoutineState* s, WaitClock clock, double seconds) {
-    uint64_t id = IdOf(s);
+    uint64_t id = s->self.Pack();
     switch (clock) {
-        case WaitClock::NextFrame: _nextFrame.push_back(id); break;
-        case WaitClock::Game: Push(_gameHeap, {Time::GameTime() + seconds, ++_seq, id, false}); break;
-        case WaitClock::Real: Push(_realHeap, {Time::RealTime() + seconds, ++_seq, id, false}); break;
+        case WaitClock::NextFrame:
+            _nextFrame.push_back(id);
+            break;
+        case WaitClock::Game:
+            Push(_gameHeap, {Time::GameTime() + seconds, ++_seq, id, false});
+            break;
+        case WaitClock::Real:
+            Push(_realHeap, {Time::RealTime() + seconds, ++_seq, id, false});
+            break;
     }
 }
 
 uint64_t RoutineScheduler::Invoke(Component* owner, std::string_view name, double delay,
                                   std::function<void()> fn, double repeatRate) {
-    uint32_t index;
-    if (!_freeInvokes.empty()) {
-        index = _freeInvokes.back();
-        _freeInvokes.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_invokes.size());
-        _invokes.emplace_back();
-    }
-    InvokeEntry& e = _invokes[index];
-    uint32_t gen = e.generation + 1;
-    e = InvokeEntry{std::string(name), std::move(fn), repeatRate, Ref<Component>(owner), owner != nullptr, gen, true};
-    uint64_t id = Pack(index, gen);
+    SlotHandle h = _invokes.Emplace(
+        InvokeEntry{std::string(name), std::move(fn), repeatRate, Ref<Component>(owner), owner != nullptr});
+    uint64_t id = h.Pack();
     Push(_gameHeap, {Time::GameTime() + std::max(0.0, delay), ++_seq, id, true});
     return id;
 }
 
 void RoutineScheduler::CancelInvoke(uint64_t id) {
-    uint32_t i = IndexOf(id);
-    if (i == 0 || i >= _invokes.size()) return;
-    InvokeEntry& e = _invokes[i];
-    if (!e.live || e.generation != GenerationOf(id)) return;
-    e.live = false;
-    e.fn = nullptr;
-    _freeInvokes.push_back(i);
+    _invokes.Erase(SlotHandle::Unpack(id));
 }
 
 bool RoutineScheduler::IsInvokePending(uint64_t id) const {
-    uint32_t i = IndexOf(id);
-    return i != 0 && i < _invokes.size() && _invokes[i].live && _invokes[i].generation == GenerationOf(id);
+    return _invokes.Contains(SlotHandle::Unpack(id));
 }
 
 bool RoutineScheduler::InvokeNameIs(uint64_t id, std::string_view name) const {
-    return IsInvokePending(id) && _invokes[IndexOf(id)].name == name;
+    const InvokeEntry* e = _invokes.Get(SlotHandle::Unpack(id));
+    return e && e->name == name;
 }
 
 void RoutineScheduler::FireInvoke(uint64_t id, std::vector<Wake>& heap) {
-    if (!IsInvokePending(id)) return;
-    InvokeEntry& e = _invokes[IndexOf(id)];
-    if (e.hasOwner && !e.owner) {
+    InvokeEntry* e = _invokes.Get(SlotHandle::Unpack(id));
+    if (!e) return;
+    if (e->hasOwner && !e->owner) {
         CancelInvoke(id);
         return;
     }
-    std::function<void()> fn = e.fn;  // the call may cancel or reschedule this very entry
-    bool repeat = e.repeat > 0;
+    // The call may cancel or reschedule this very entry, so it runs from a local; moving (not copying)
+    // keeps a repeating call from allocating each time it fires.
+    std::function<void()> fn = std::move(e->fn);
+    bool repeat = e->repeat > 0;
     if (repeat)
-        Push(heap, {Time::GameTime() + e.repeat, ++_seq, id, true});
+        Push(heap, {Time::GameTime() + e->repeat, ++_seq, id, true});
     else
         CancelInvoke(id);
     if (fn) fn();
+    if (repeat)
+        if (InvokeEntry* still = _invokes.Get(SlotHandle::Unpack(id))) still->fn = std::move(fn);
 }
 
 void RoutineScheduler::RunHeap(std::vector<Wake>& heap, double now) {

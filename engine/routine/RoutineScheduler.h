@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SlotMap.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -23,9 +24,7 @@ struct RoutineState {
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
-    uint32_t generation = 0;
-    uint32_t index = 0;
-    bool live = false;
+    SlotHandle self;  // its own handle in the scheduler, for wake-ups
 };
 
 class RoutineScheduler {
@@ -50,7 +49,7 @@ public:
     // Resumes everything due: next-frame waits, game-time and real-time wake-ups, delayed calls.
     void Tick();
     // Number of live routines (tests).
-    size_t LiveRoutines() const { return _liveRoutines; }
+    size_t LiveRoutines() const { return _states.Size(); }
 
     // Called by the awaiters.
     void ScheduleWake(RoutineState* state, WaitClock clock, double seconds);
@@ -69,26 +68,21 @@ private:
         double repeat = -1;
         Ref<Component> owner;
         bool hasOwner = false;
-        uint32_t generation = 0;
-        bool live = false;
     };
 
-    RoutineState* StateOf(uint64_t id) const;
-    uint64_t IdOf(const RoutineState* s) const;
+    RoutineState* StateOf(uint64_t id);
     void Resume(RoutineState* state);
     void Free(RoutineState* state);
     void Push(std::vector<Wake>& heap, Wake w);
     void RunHeap(std::vector<Wake>& heap, double now);
     void FireInvoke(uint64_t id, std::vector<Wake>& heap);
 
-    std::vector<RoutineState*> _states;  // slots; index 0 unused
-    std::vector<uint32_t> _freeStates;
-    std::vector<InvokeEntry> _invokes;   // slots; index 0 unused
-    std::vector<uint32_t> _freeInvokes;
+    // Ids are packed slot handles. States never move, so coroutine promises may point at them.
+    SlotMap<RoutineState> _states;
+    SlotMap<InvokeEntry> _invokes;
     std::vector<uint64_t> _nextFrame, _nextFrameRunning;
     std::vector<Wake> _gameHeap, _realHeap;
     uint64_t _seq = 0;
-    size_t _liveRoutines = 0;
 };
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 // Routines (coroutines) and delayed calls.
 
+#include "engine/routine/Routine.h"
+
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
 #include "engine/core/Time.h"
-#include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
 
 using namespace engine;
@@ -133,7 +134,8 @@ TEST(RoutineTest, DelayedCalls) {
     auto* r = app.ActiveScene().CreateObject("r")->AddComponent<Runner>();
     int fired = 0, repeated = 0;
     r->Invoke("Respawn", 0.5f, [&] { ++fired; });
-    r->Invoke("Tick", 0.1f, [&] { ++repeated; }, 0.25f);
+    r->Invoke(
+        "Tick", 0.1f, [&] { ++repeated; }, 0.25f);
     r->Invoke("Never", 0.2f, [&] { fired += 100; });
     EXPECT_TRUE(r->IsInvoking("Respawn"));
     r->CancelInvoke("Never");
@@ -150,4 +152,41 @@ TEST(RoutineTest, DelayedCalls) {
     app.Step(60);
     EXPECT_EQ(repeated, 4);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(RoutineTest, AStaleIdStopsNothing) {
+    test::HeadlessApp app;
+    auto* r = app.ActiveScene().CreateObject("r")->AddComponent<Runner>();
+    uint64_t old = r->StartRoutine(r->Forever());
+    r->StopRoutine(old);
+    uint64_t reused = r->StartRoutine(r->Forever());  // may take the stopped routine's slot
+    ASSERT_NE(reused, old);
+    r->progress = 0;
+    r->StopRoutine(old);
+    app.Step(3);
+    EXPECT_EQ(r->progress, 3);
+    EXPECT_TRUE(app.GetApp().Routines().IsRunning(reused));
+    EXPECT_FALSE(app.GetApp().Routines().IsRunning(old));
+}
+
+TEST(RoutineTest, DelayedCallsMayCancelAndRestartThemselves) {
+    test::HeadlessApp app;
+    auto* r = app.ActiveScene().CreateObject("r")->AddComponent<Runner>();
+    int ticks = 0, restarts = 0;
+    r->Invoke(
+        "Tick", 0.1f,
+        [&] {
+            if (++ticks == 2) r->CancelInvoke("Tick");
+        },
+        0.1f);
+    // A one-off call that schedules the next one of the same name from inside itself.
+    std::function<void()> again = [&] {
+        if (++restarts < 3) r->Invoke("Again", 0.1f, again);
+    };
+    r->Invoke("Again", 0.1f, again);
+    app.Step(60);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(r->IsInvoking("Tick"));
+    EXPECT_EQ(restarts, 3);
+    EXPECT_FALSE(r->IsInvoking("Again"));
 }
