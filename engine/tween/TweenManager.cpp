@@ -48,6 +48,106 @@ bool TweenHandle::IsActive() const {
     return t && !t->killed && t->target;
 }
 
+// ---- Steps: one per kind ----
+
+namespace {
+
+Transform& TransformOf(Object* target) {
+    return static_cast<SceneObject*>(target)->GetTransform();
+}
+
+struct PositionStep {
+    Vec3 to;
+    bool local;
+    Vec3 from{0};
+    void Begin(Object* target) {
+        Transform& tr = TransformOf(target);
+        from = local ? tr.LocalPosition() : tr.Position();
+    }
+    void Apply(Object* target, float k) {
+        Vec3 p = from + (to - from) * k;
+        local ? TransformOf(target).SetLocalPosition(p) : TransformOf(target).SetPosition(p);
+    }
+};
+
+// Writes one axis only, so other code may move the other two meanwhile.
+struct AxisStep {
+    int axis;
+    float to;
+    bool local;
+    float from = 0;
+    void Begin(Object* target) {
+        Transform& tr = TransformOf(target);
+        from = (local ? tr.LocalPosition() : tr.Position())[axis];
+    }
+    void Apply(Object* target, float k) {
+        Transform& tr = TransformOf(target);
+        Vec3 p = local ? tr.LocalPosition() : tr.Position();
+        p[axis] = from + (to - from) * k;
+        local ? tr.SetLocalPosition(p) : tr.SetPosition(p);
+    }
+};
+
+struct ScaleStep {
+    Vec3 to;
+    Vec3 from{1};
+    void Begin(Object* target) { from = TransformOf(target).LocalScale(); }
+    void Apply(Object* target, float k) { TransformOf(target).SetLocalScale(from + (to - from) * k); }
+};
+
+struct RotationStep {
+    Quat to;
+    bool local;
+    Quat from{1, 0, 0, 0};
+    void Begin(Object* target) {
+        Transform& tr = TransformOf(target);
+        from = local ? tr.LocalRotation() : tr.Rotation();
+    }
+    void Apply(Object* target, float k) {
+        Quat q = glm::slerp(from, to, k);
+        local ? TransformOf(target).SetLocalRotation(q) : TransformOf(target).SetRotation(q);
+    }
+};
+
+// Value tweens may be owned by a component, which has no transform of its own: no Begin.
+struct FloatStep {
+    float from, to;
+    std::function<void(float)> setter;
+    void Apply(Object*, float k) {
+        if (setter) setter(from + (to - from) * k);
+    }
+};
+
+struct VectorStep {
+    Vec3 from, to;
+    std::function<void(const Vec3&)> setter;
+    void Apply(Object*, float k) {
+        if (setter) setter(from + (to - from) * k);
+    }
+};
+
+struct PathStep {
+    std::vector<Vec3> points;
+    std::vector<float> lengths;  // cumulative along the path, made with the tween so ticking never allocates
+    bool local;
+    void Apply(Object* target, float k) {
+        if (points.empty()) return;
+        Vec3 p = points.back();
+        float total = lengths.back();
+        if (total > 0 && k < 1) {
+            float d = total * k;
+            size_t i = 1;
+            while (i + 1 < lengths.size() && lengths[i] < d) ++i;
+            float seg = lengths[i] - lengths[i - 1];
+            float f = seg > 0 ? (d - lengths[i - 1]) / seg : 1;
+            p = points[i - 1] + (points[i] - points[i - 1]) * f;
+        }
+        local ? TransformOf(target).SetLocalPosition(p) : TransformOf(target).SetPosition(p);
+    }
+};
+
+}  // namespace
+
 // ---- Manager ----
 
 TweenManager::TweenManager() = default;
@@ -60,103 +160,37 @@ TweenManager& TweenManager::Current() {
 }
 
 TweenManager::Tween* TweenManager::FindTween(uint64_t id) {
-    for (auto* list : {&_tweens, &_added})
-        for (Tween& t : *list)
-            if (t.id == id) return &t;
-    return nullptr;
+    return _tweens.Get(SlotHandle::Unpack(id));
 }
 
-TweenHandle TweenManager::Add(Tween t) {
-    t.id = _nextId++;
-    t.duration = std::max(0.0f, t.duration);
-    uint64_t id = t.id;
-    (_ticking ? _added : _tweens).push_back(std::move(t));
-    return TweenHandle(id);
+std::pair<TweenHandle, TweenManager::Tween&> TweenManager::Add(Object* target, float duration) {
+    SlotHandle h = _tweens.Emplace();
+    Tween& t = *_tweens.Get(h);
+    t.target = target;
+    t.duration = std::max(0.0f, duration);
+    (_ticking ? _added : _order).push_back(h);
+    return {TweenHandle(h.Pack()), t};
 }
 
-namespace {
-SceneObject* AsObject(Object* o) { return static_cast<SceneObject*>(o); }
-}  // namespace
-
-void TweenManager::Begin(Tween& t) {
-    t.started = true;
-    // Value tweens may be owned by a component, which has no transform of its own.
-    if (t.kind == TweenKind::Float || t.kind == TweenKind::Vector) return;
-    SceneObject* o = AsObject(t.target.Get());
-    Transform& tr = o->GetTransform();
-    switch (t.kind) {
-        case TweenKind::Position: t.from = tr.Position(); break;
-        case TweenKind::LocalPosition: t.from = tr.LocalPosition(); break;
-        case TweenKind::PositionAxis: t.from = tr.Position(); break;
-        case TweenKind::LocalPositionAxis: t.from = tr.LocalPosition(); break;
-        case TweenKind::Scale: t.from = tr.LocalScale(); break;
-        case TweenKind::Rotation: t.qfrom = tr.Rotation(); break;
-        case TweenKind::LocalRotation: t.qfrom = tr.LocalRotation(); break;
-        case TweenKind::Path:
-        case TweenKind::LocalPath: {
-            t.lengths.assign(1, 0.0f);
-            for (size_t i = 1; i < t.points.size(); ++i)
-                t.lengths.push_back(t.lengths.back() + glm::length(t.points[i] - t.points[i - 1]));
-            break;
-        }
-        case TweenKind::Float:
-        case TweenKind::Vector: break;
-    }
-}
-
-void TweenManager::Apply(Tween& t, float k) {
-    Object* target = t.target.Get();
-    switch (t.kind) {
-        case TweenKind::Float:
-            if (t.floatSetter) t.floatSetter(t.from.x + (t.to.x - t.from.x) * k);
-            return;
-        case TweenKind::Vector:
-            if (t.vecSetter) t.vecSetter(t.from + (t.to - t.from) * k);
-            return;
-        default: break;
-    }
-    Transform& tr = AsObject(target)->GetTransform();
-    switch (t.kind) {
-        case TweenKind::Position: tr.SetPosition(t.from + (t.to - t.from) * k); break;
-        case TweenKind::LocalPosition: tr.SetLocalPosition(t.from + (t.to - t.from) * k); break;
-        case TweenKind::PositionAxis:
-        case TweenKind::LocalPositionAxis: {
-            bool local = t.kind == TweenKind::LocalPositionAxis;
-            Vec3 p = local ? tr.LocalPosition() : tr.Position();
-            p[t.axis] = t.from[t.axis] + (t.to[t.axis] - t.from[t.axis]) * k;
-            local ? tr.SetLocalPosition(p) : tr.SetPosition(p);
-            break;
-        }
-        case TweenKind::Scale: tr.SetLocalScale(t.from + (t.to - t.from) * k); break;
-        case TweenKind::Rotation: tr.SetRotation(glm::slerp(t.qfrom, t.qto, k)); break;
-        case TweenKind::LocalRotation: tr.SetLocalRotation(glm::slerp(t.qfrom, t.qto, k)); break;
-        case TweenKind::Path:
-        case TweenKind::LocalPath: {
-            if (t.points.empty()) break;
-            Vec3 p = t.points.back();
-            float total = t.lengths.back();
-            if (total > 0 && k < 1) {
-                float d = total * k;
-                size_t i = 1;
-                while (i + 1 < t.lengths.size() && t.lengths[i] < d) ++i;
-                float seg = t.lengths[i] - t.lengths[i - 1];
-                float f = seg > 0 ? (d - t.lengths[i - 1]) / seg : 1;
-                p = t.points[i - 1] + (t.points[i] - t.points[i - 1]) * f;
-            }
-            t.kind == TweenKind::LocalPath ? tr.SetLocalPosition(p) : tr.SetPosition(p);
-            break;
-        }
-        default: break;
-    }
+void TweenManager::EraseKilled() {
+    std::erase_if(_order, [this](SlotHandle h) {
+        Tween* t = _tweens.Get(h);
+        if (t && !t->killed) return false;
+        _tweens.Erase(h);
+        return true;
+    });
 }
 
 void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
-    if (_tweens.empty()) return;
+    if (_order.empty()) return;
     if (_paused) return;
     _ticking = true;
-    for (size_t i = 0; i < _tweens.size(); ++i) {
-        Tween& t = _tweens[i];
-        if (t.killed || !t.target) {
+    for (size_t i = 0; i < _order.size(); ++i) {
+        Tween* found = _tweens.Get(_order[i]);
+        if (!found) continue;
+        Tween& t = *found;  // stays put: nothing is erased while ticking
+        Object* target = t.target.Get();
+        if (t.killed || !target) {
             t.killed = true;
             continue;
         }
@@ -167,116 +201,95 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
             dt = -t.delay;
             t.delay = 0;
         }
-        if (!t.started) Begin(t);
+        if (!t.started) {
+            t.started = true;
+            t.step.Begin(target);
+        }
         t.elapsed += dt;
         float progress = t.duration > 0 ? std::min(1.0f, t.elapsed / t.duration) : 1.0f;
-        Apply(_tweens[i], progress >= 1 ? 1.0f : Evaluate(t.ease, progress));
-        Tween& cur = _tweens[i];
+        t.step.Apply(target, progress >= 1 ? 1.0f : Evaluate(t.ease, progress));
         if (progress >= 1) {
-            cur.killed = true;
-            std::function<void()> done = std::move(cur.onComplete);
-            if (done && cur.target) done();
+            t.killed = true;
+            std::function<void()> done = std::move(t.onComplete);
+            if (done && t.target) done();
         }
     }
     _ticking = false;
-    std::erase_if(_tweens, [](const Tween& t) { return t.killed; });
-    for (Tween& t : _added) _tweens.push_back(std::move(t));
+    EraseKilled();
+    _order.insert(_order.end(), _added.begin(), _added.end());
     _added.clear();
 }
 
-TweenManager::Tween TweenManager::Make(TweenKind kind, Object* target, float duration) {
-    Tween t;
-    t.kind = kind;
-    t.target = target;
-    t.duration = duration;
-    return t;
-}
-
 TweenHandle TweenManager::Move(SceneObject* target, const Vec3& to, float duration) {
-    Tween t = Make(TweenKind::Position, target, duration);
-    t.to = to;
-    return Add(std::move(t));
+    return Custom(target, duration, PositionStep{to, false});
 }
 
 TweenHandle TweenManager::MoveLocal(SceneObject* target, const Vec3& to, float duration) {
-    Tween t = Make(TweenKind::LocalPosition, target, duration);
-    t.to = to;
-    return Add(std::move(t));
+    return Custom(target, duration, PositionStep{to, true});
 }
 
 TweenHandle TweenManager::MoveAxis(SceneObject* target, int axis, float to, float duration, bool local) {
-    Tween t = Make(local ? TweenKind::LocalPositionAxis : TweenKind::PositionAxis, target, duration);
-    t.axis = std::clamp(axis, 0, 2);
-    t.to[t.axis] = to;
-    return Add(std::move(t));
+    return Custom(target, duration, AxisStep{std::clamp(axis, 0, 2), to, local});
 }
 
 TweenHandle TweenManager::Scale(SceneObject* target, const Vec3& to, float duration) {
-    Tween t = Make(TweenKind::Scale, target, duration);
-    t.to = to;
-    return Add(std::move(t));
+    return Custom(target, duration, ScaleStep{to});
 }
 
 TweenHandle TweenManager::Rotate(SceneObject* target, const Vec3& toDegrees, float duration, bool local) {
-    Tween t = Make(local ? TweenKind::LocalRotation : TweenKind::Rotation, target, duration);
-    t.qto = EulerToQuat(toDegrees);
-    return Add(std::move(t));
+    return Custom(target, duration, RotationStep{EulerToQuat(toDegrees), local});
 }
 
 TweenHandle TweenManager::Value(Object* owner, float from, float to, std::function<void(float)> setter,
                                 float duration) {
-    Tween t = Make(TweenKind::Float, owner, duration);
-    t.from.x = from;
-    t.to.x = to;
-    t.floatSetter = std::move(setter);
-    return Add(std::move(t));
+    return Custom(owner, duration, FloatStep{from, to, std::move(setter)});
 }
 
 TweenHandle TweenManager::Value(Object* owner, const Vec3& from, const Vec3& to,
                                 std::function<void(const Vec3&)> setter, float duration) {
-    Tween t = Make(TweenKind::Vector, owner, duration);
-    t.from = from;
-    t.to = to;
-    t.vecSetter = std::move(setter);
-    return Add(std::move(t));
+    return Custom(owner, duration, VectorStep{from, to, std::move(setter)});
 }
 
 TweenHandle TweenManager::Path(SceneObject* target, std::vector<Vec3> points, float duration, bool local) {
-    Tween t = Make(local ? TweenKind::LocalPath : TweenKind::Path, target, duration);
-    t.points = std::move(points);
-    return Add(std::move(t));
+    std::vector<float> lengths(1, 0.0f);
+    for (size_t i = 1; i < points.size(); ++i)
+        lengths.push_back(lengths.back() + glm::length(points[i] - points[i - 1]));
+    return Custom(target, duration, PathStep{std::move(points), std::move(lengths), local});
 }
 
 void TweenManager::Kill(Object* target) {
     Ref<Object> ref(target);
-    for (auto* list : {&_tweens, &_added})
-        for (Tween& t : *list)
-            if (t.target == ref) t.killed = true;
-    if (!_ticking) std::erase_if(_tweens, [](const Tween& t) { return t.killed; });
+    _tweens.ForEach([&](SlotHandle, Tween& t) {
+        if (t.target == ref) t.killed = true;
+    });
+    if (!_ticking) EraseKilled();
 }
 
 void TweenManager::KillAll() {
-    for (auto* list : {&_tweens, &_added})
-        for (Tween& t : *list) t.killed = true;
-    if (!_ticking) _tweens.clear();
+    _tweens.ForEach([](SlotHandle, Tween& t) { t.killed = true; });
+    if (!_ticking) {
+        _tweens.Clear();
+        _order.clear();
+    }
 }
 
-void TweenManager::PauseAll() { _paused = true; }
-void TweenManager::ResumeAll() { _paused = false; }
+void TweenManager::PauseAll() {
+    _paused = true;
+}
+void TweenManager::ResumeAll() {
+    _paused = false;
+}
 
 int TweenManager::CountFor(Object* target) const {
     Ref<Object> ref(target);
     int n = 0;
-    for (auto* list : {&_tweens, &_added})
-        for (const Tween& t : *list)
-            if (!t.killed && t.target == ref) ++n;
+    _tweens.ForEach([&](SlotHandle, const Tween& t) { n += !t.killed && t.target == ref; });
     return n;
 }
 
 size_t TweenManager::ActiveCount() const {
     size_t n = 0;
-    for (auto* list : {&_tweens, &_added})
-        for (const Tween& t : *list) n += !t.killed && t.target;
+    _tweens.ForEach([&](SlotHandle, const Tween& t) { n += !t.killed && t.target; });
     return n;
 }
 

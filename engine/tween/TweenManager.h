@@ -2,22 +2,80 @@
 // Tweens of positions, scales, rotations, values and paths, bound to their target: a tween dies with
 // the object it moves. Durations are game seconds (scaled) unless a tween ignores the time scale.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotMap.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class SceneObject;
 
-// What a tween drives.
-enum class TweenKind { Position, LocalPosition, PositionAxis, LocalPositionAxis, Scale, Rotation, LocalRotation,
-                       Float, Vector, Path, LocalPath };
+// What one tween drives, held inline in the tween so that ticking never touches the heap. A step is a
+// small object with `void Apply(Object* target, float k)` (k: eased progress, exactly 1 at the end) and,
+// if it reads its start value, `void Begin(Object* target)`, called once when the delay has run out.
+// The target is the tween's own and is alive whenever either is called.
+class TweenStep {
+public:
+    static constexpr size_t kCapacity = 64;
+
+    TweenStep() = default;
+    ~TweenStep() { Reset(); }
+    TweenStep(const TweenStep&) = delete;
+    TweenStep& operator=(const TweenStep&) = delete;
+
+    template <class S>
+    void Set(S step) {
+        static_assert(sizeof(S) <= kCapacity && alignof(S) <= alignof(std::max_align_t),
+                      "a tween step must fit inline; keep big data behind one pointer or vector");
+        Reset();
+        ::new (static_cast<void*>(_storage)) S(std::move(step));
+        _ops = &kOps<S>;
+    }
+    void Begin(Object* target) {
+        if (_ops && _ops->begin) _ops->begin(_storage, target);
+    }
+    void Apply(Object* target, float k) {
+        if (_ops) _ops->apply(_storage, target, k);
+    }
+
+private:
+    using BeginFn = void (*)(void*, Object*);
+    struct Ops {
+        BeginFn begin;
+        void (*apply)(void*, Object*, float);
+        void (*destroy)(void*);
+    };
+    template <class S>
+    static constexpr BeginFn BeginOf() {
+        if constexpr (requires(S & s, Object * o) { s.Begin(o); })
+            return [](void* p, Object* o) { static_cast<S*>(p)->Begin(o); };
+        else
+            return nullptr;
+    }
+    template <class S>
+    static constexpr Ops kOps = {
+        BeginOf<S>(),
+        [](void* p, Object* o, float k) { static_cast<S*>(p)->Apply(o, k); },
+        [](void* p) { static_cast<S*>(p)->~S(); },
+    };
+    void Reset() {
+        if (_ops) _ops->destroy(_storage);
+        _ops = nullptr;
+    }
+
+    const Ops* _ops = nullptr;
+    alignas(std::max_align_t) unsigned char _storage[kCapacity];
+};
 
 // Handle to configure a tween right after creating it; harmless once the tween has ended.
 class TweenHandle {
@@ -60,11 +118,18 @@ public:
     // Calls setter with values from..to; dies with owner (any object or component).
     TweenHandle Value(Object* owner, float from, float to, std::function<void(float)> setter,
                       float duration = kDefaultDuration);
-    TweenHandle Value(Object* owner, const Vec3& from, const Vec3& to, std::function<void(const Vec3&)> setter,
-                      float duration = kDefaultDuration);
+    TweenHandle Value(Object* owner, const Vec3& from, const Vec3& to,
+                      std::function<void(const Vec3&)> setter, float duration = kDefaultDuration);
     // Through the points in order at constant speed (the first point is where it starts).
     TweenHandle Path(SceneObject* target, std::vector<Vec3> points, float duration = kDefaultDuration,
                      bool local = false);
+    // A tween of any other kind: step is a TweenStep-shaped object; the tween dies with target.
+    template <class S>
+    TweenHandle Custom(Object* target, float duration, S step) {
+        auto [handle, tween] = Add(target, duration);
+        tween.step.Set(std::move(step));
+        return handle;
+    }
 
     // Kills every tween of target (no completion callbacks).
     void Kill(Object* target);
@@ -81,14 +146,7 @@ public:
 private:
     friend class TweenHandle;
     struct Tween {
-        uint64_t id = 0;
-        TweenKind kind = TweenKind::Position;
         Ref<Object> target;
-        int axis = 0;
-        Vec3 from{0}, to{0};
-        Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
-        std::vector<Vec3> points;
-        std::vector<float> lengths;  // cumulative along the path
         float duration = kDefaultDuration;
         float elapsed = 0;
         float delay = 0;
@@ -96,24 +154,24 @@ private:
         bool ignoreTimeScale = false;
         bool started = false;
         bool killed = false;
-        std::function<void(float)> floatSetter;
-        std::function<void(const Vec3&)> vecSetter;
+        TweenStep step;
         std::function<void()> onComplete;
     };
     Tween* FindTween(uint64_t id);
-    static Tween Make(TweenKind kind, Object* target, float duration);
-    TweenHandle Add(Tween t);
-    void Begin(Tween& t);
-    void Apply(Tween& t, float k);
+    std::pair<TweenHandle, Tween&> Add(Object* target, float duration);
+    void EraseKilled();
 
-    std::vector<Tween> _tweens;
-    std::vector<Tween> _added;  // created during Tick; joined after it
+    // Records never move, so a step may run while its setter starts more tweens.
+    SlotMap<Tween> _tweens;
+    std::vector<SlotHandle> _order;  // ticking order: oldest first
+    std::vector<SlotHandle> _added;  // created during Tick; joined after it
     bool _ticking = false;
     bool _paused = false;
-    uint64_t _nextId = 1;
 };
 
 // Shorthand for the live application's tween manager.
-inline TweenManager& Tweens() { return TweenManager::Current(); }
+inline TweenManager& Tweens() {
+    return TweenManager::Current();
+}
 
 }  // namespace engine
