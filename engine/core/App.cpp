@@ -8,7 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Platform.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 
@@ -16,6 +15,7 @@ namespace engine {
 namespace {
 
 App* gApp = nullptr;
+bool gQuitRequested = false;
 
 std::map<std::string, SceneLoader::Builder>& Builders() {
     static std::map<std::string, SceneLoader::Builder> builders;
@@ -23,14 +23,19 @@ std::map<std::string, SceneLoader::Builder>& Builders() {
 }
 
 enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
-constexpr uint8_t kListBit[3] = {Component::kWantsUpdate, Component::kWantsFixedUpdate, Component::kWantsLateUpdate};
+constexpr uint8_t kListBit[3] = {Component::kWantsUpdate, Component::kWantsFixedUpdate,
+                                 Component::kWantsLateUpdate};
 
 }  // namespace
 
 // ---- Scene registry ----
 
-void SceneLoader::Register(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
-bool SceneLoader::Has(const std::string& name) { return Builders().count(name) != 0; }
+void SceneLoader::Register(const std::string& name, Builder builder) {
+    Builders()[name] = std::move(builder);
+}
+bool SceneLoader::Has(const std::string& name) {
+    return Builders().count(name) != 0;
+}
 const SceneLoader::Builder* SceneLoader::Find(const std::string& name) {
     auto it = Builders().find(name);
     return it == Builders().end() ? nullptr : &it->second;
@@ -56,12 +61,20 @@ App::~App() {
     gApp = nullptr;
 }
 
-App* App::Instance() { return gApp; }
+App* App::Instance() {
+    return gApp;
+}
 
-void App::AddModule(AppModule* module) { _modules.push_back(module); }
-void App::RemoveModule(AppModule* module) { std::erase(_modules, module); }
+void App::AddModule(AppModule* module) {
+    _modules.push_back(module);
+}
+void App::RemoveModule(AppModule* module) {
+    std::erase(_modules, module);
+}
 
-void App::LoadScene(const std::string& name) { _pendingScene = name; }
+void App::LoadScene(const std::string& name) {
+    _pendingScene = name;
+}
 
 bool App::LoadSceneNow(const std::string& name) {
     const SceneLoader::Builder* builder = SceneLoader::Find(name);
@@ -162,9 +175,15 @@ void App::RunList(int l) {
         Component* c = list[i];
         if (!c || c->_destroying || !c->IsActiveAndEnabled()) continue;
         switch (l) {
-            case kUpdate: c->Update(); break;
-            case kFixed: c->FixedUpdate(); break;
-            default: c->LateUpdate(); break;
+            case kUpdate:
+                c->Update();
+                break;
+            case kFixed:
+                c->FixedUpdate();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
         if (!(c->_wants & kListBit[l]) && c->_listIndex[l] >= 0) {
             list[c->_listIndex[l]] = nullptr;
@@ -200,7 +219,7 @@ void App::Frame(float realDelta) {
 void App::Run(uint64_t maxFrames, float fixedDelta, bool paced) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (uint64_t frame = 1; !Platform::QuitRequested(); ++frame) {
+    for (uint64_t frame = 1; !QuitRequested(); ++frame) {
         auto now = Clock::now();
         float dt = fixedDelta > 0 ? fixedDelta : std::chrono::duration<float>(now - last).count();
         last = now;
@@ -213,6 +232,16 @@ void App::Run(uint64_t maxFrames, float fixedDelta, bool paced) {
             std::this_thread::sleep_until(target);
         }
     }
+}
+
+void App::RequestQuit() {
+    gQuitRequested = true;
+}
+bool App::QuitRequested() {
+    return gQuitRequested;
+}
+void App::ClearQuit() {
+    gQuitRequested = false;
 }
 
 void App::SendFocus(bool focused) {

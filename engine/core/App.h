@@ -67,10 +67,14 @@ public:
 
     // Runs one frame of realDelta seconds.
     void Frame(float realDelta);
-    // Runs frames until Platform::Quit or maxFrames (0: no limit). fixedDelta > 0 steps every frame by
-    // that much (headless, deterministic); otherwise frames are timed by the clock and paced to the
+    // Runs frames until a quit is requested or maxFrames (0: no limit). fixedDelta > 0 steps every frame
+    // by that much (headless, deterministic); otherwise frames are timed by the clock and paced to the
     // target rate unless a module paces them (vsync).
     void Run(uint64_t maxFrames, float fixedDelta, bool paced);
+    // Asks Run to end after this frame. Process-wide, so a request made while no App is live still counts.
+    static void RequestQuit();
+    static bool QuitRequested();
+    static void ClearQuit();
     // Called after each frame of Run, with the frame's number.
     void SetAfterFrame(std::function<void(uint64_t)> fn) { _afterFrame = std::move(fn); }
 

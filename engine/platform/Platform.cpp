@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -22,7 +23,6 @@ struct State {
     std::string language = "en";
     PlatformProfile profile = PlatformProfile::Android;
     bool headless = false;
-    bool quit = false;
     std::function<void(const std::string&)> opener;
     bool configured = false;
 };
@@ -33,7 +33,8 @@ State& S() {
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/brisvane";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/brisvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/brisvane";
     return "brisvane-data";
 }
 
@@ -41,7 +42,8 @@ std::string DefaultDataFolder() {
 std::string NormaliseLanguage(std::string v) {
     v = v.substr(0, v.find_first_of(".@:"));
     std::string out;
-    for (char c : v) out.push_back(c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : v)
+        out.push_back(c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (out.empty() || out == "c" || out == "posix") return "en";
     return out;
 }
@@ -62,7 +64,7 @@ void Platform::Configure(const Settings& settings) {
     s.language = settings.language.empty() ? EnvironmentLanguage() : NormaliseLanguage(settings.language);
     s.profile = settings.profile;
     s.headless = settings.headless;
-    s.quit = false;
+    App::ClearQuit();
     s.configured = true;
     std::error_code ec;
     std::filesystem::create_directories(s.dataFolder, ec);
@@ -74,14 +76,22 @@ const std::string& Platform::DataFolder() {
     return S().dataFolder;
 }
 
-PlatformProfile Platform::Profile() { return S().profile; }
-void Platform::SetProfile(PlatformProfile profile) { S().profile = profile; }
+PlatformProfile Platform::Profile() {
+    return S().profile;
+}
+void Platform::SetProfile(PlatformProfile profile) {
+    S().profile = profile;
+}
 
 bool Platform::ParseProfile(const std::string& name, PlatformProfile& out) {
-    if (name == "android") out = PlatformProfile::Android;
-    else if (name == "ios") out = PlatformProfile::IOS;
-    else if (name == "other") out = PlatformProfile::Other;
-    else return false;
+    if (name == "android")
+        out = PlatformProfile::Android;
+    else if (name == "ios")
+        out = PlatformProfile::IOS;
+    else if (name == "other")
+        out = PlatformProfile::Other;
+    else
+        return false;
     return true;
 }
 
@@ -89,7 +99,9 @@ const std::string& Platform::DeviceLanguage() {
     if (!S().configured) Configure({});
     return S().language;
 }
-void Platform::SetDeviceLanguage(const std::string& code) { S().language = NormaliseLanguage(code); }
+void Platform::SetDeviceLanguage(const std::string& code) {
+    S().language = NormaliseLanguage(code);
+}
 
 std::string Platform::DeviceModel() {
     std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
@@ -104,10 +116,16 @@ std::string Platform::OperatingSystem() {
     return "Linux";
 }
 
-std::string Platform::AppVersion() { return BRISVANE_VERSION; }
-bool Platform::Headless() { return S().headless; }
+std::string Platform::AppVersion() {
+    return BRISVANE_VERSION;
+}
+bool Platform::Headless() {
+    return S().headless;
+}
 
-void Platform::SetUrlOpener(std::function<void(const std::string&)> opener) { S().opener = std::move(opener); }
+void Platform::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    S().opener = std::move(opener);
+}
 
 void Platform::OpenURL(const std::string& url) {
     if (S().opener) {
@@ -135,8 +153,15 @@ bool Platform::Spawn(const std::vector<std::string>& argv) {
     return true;
 }
 
-void Platform::Quit() { S().quit = true; }
-bool Platform::QuitRequested() { return S().quit; }
-void Platform::ClearQuit() { S().quit = false; }
+// The request itself belongs to the main loop, which knows nothing of the platform.
+void Platform::Quit() {
+    App::RequestQuit();
+}
+bool Platform::QuitRequested() {
+    return App::QuitRequested();
+}
+void Platform::ClearQuit() {
+    App::ClearQuit();
+}
 
 }  // namespace engine

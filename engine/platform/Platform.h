@@ -15,8 +15,8 @@ enum class PlatformProfile { Android, IOS, Other };
 class Platform {
 public:
     struct Settings {
-        std::string dataFolder;   // empty: $XDG_DATA_HOME/brisvane (or ~/.local/share/brisvane)
-        std::string language;     // empty: from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
+        std::string dataFolder;  // empty: $XDG_DATA_HOME/brisvane (or ~/.local/share/brisvane)
+        std::string language;    // empty: from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
         PlatformProfile profile = PlatformProfile::Android;
         bool headless = false;
     };
@@ -40,7 +40,7 @@ public:
     // Opens an address in the desktop's handler (argument vector, no shell). Tests may replace the opener.
     static void OpenURL(const std::string& url);
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
-    // Asks the main loop to end after this frame.
+    // Asks the main loop to end after this frame (App::RequestQuit).
     static void Quit();
     static bool QuitRequested();
     static void ClearQuit();
