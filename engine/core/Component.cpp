@@ -15,9 +15,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _owner->GetTransform();
+}
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _owner && _owner->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;
@@ -47,9 +51,15 @@ std::string Component::TypeName() const {
 }
 
 // The base callbacks only run for components that do not override them: they drop out of the loop.
-void Component::Update() { _wants &= static_cast<uint8_t>(~kWantsUpdate); }
-void Component::FixedUpdate() { _wants &= static_cast<uint8_t>(~kWantsFixedUpdate); }
-void Component::LateUpdate() { _wants &= static_cast<uint8_t>(~kWantsLateUpdate); }
+void Component::Update() {
+    _wants &= static_cast<uint8_t>(~kWantsUpdate);
+}
+void Component::FixedUpdate() {
+    _wants &= static_cast<uint8_t>(~kWantsFixedUpdate);
+}
+void Component::LateUpdate() {
+    _wants &= static_cast<uint8_t>(~kWantsLateUpdate);
+}
 
 uint64_t Component::StartRoutine(Routine routine) {
     RoutineScheduler& s = RoutineScheduler::Current();
@@ -99,7 +109,8 @@ void Component::CancelInvoke() {
 bool Component::IsInvoking(std::string_view name) const {
     if (!App::Instance()) return false;
     RoutineScheduler& s = RoutineScheduler::Current();
-    return std::any_of(_invokes.begin(), _invokes.end(), [&](uint64_t id) { return s.InvokeNameIs(id, name); });
+    return std::any_of(_invokes.begin(), _invokes.end(),
+                       [&](uint64_t id) { return s.InvokeNameIs(id, name); });
 }
 
 }  // namespace engine

@@ -14,10 +14,14 @@ std::vector<LogCapture*>& Captures() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -31,16 +35,24 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetThreshold(LogLevel level) { gThreshold = level; }
-LogLevel Log::Threshold() { return gThreshold; }
+void Log::SetThreshold(LogLevel level) {
+    gThreshold = level;
+}
+LogLevel Log::Threshold() {
+    return gThreshold;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::ContainsFragment(std::string_view fragment) const {
     return std::any_of(_entries.begin(), _entries.end(),

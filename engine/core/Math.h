@@ -18,7 +18,9 @@ Quat EulerToQuat(const Vec3& degrees);
 // Euler degrees of a rotation, each in [0, 360).
 Vec3 QuatToEuler(const Quat& q);
 // The identity rotation.
-inline Quat IdentityQuat() { return Quat(1, 0, 0, 0); }
+inline Quat IdentityQuat() {
+    return Quat(1, 0, 0, 0);
+}
 // Rotation that turns +Z to forward with up as close to up as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 // Moves from a toward b by at most maxDelta.

@@ -23,7 +23,9 @@ const Prefab* Prefabs::Find(std::string_view path) {
     return it == Registry().end() ? nullptr : &it->second;
 }
 
-void Prefabs::Clear() { Registry().clear(); }
+void Prefabs::Clear() {
+    Registry().clear();
+}
 
 SceneObject* Instantiate(const Prefab& prefab, SceneObject* parent) {
     Scene* scene = Scene::Current();
@@ -34,7 +36,8 @@ SceneObject* Instantiate(const Prefab& prefab, SceneObject* parent) {
     return prefab.build(*scene, parent);
 }
 
-SceneObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                         SceneObject* parent) {
     SceneObject* o = Instantiate(prefab, parent);
     if (o) {
         o->GetTransform().SetPosition(position);

@@ -10,9 +10,13 @@ std::mt19937& Generator() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Generator().seed(static_cast<std::mt19937::result_type>(seed)); }
+void Random::Seed(uint64_t seed) {
+    Generator().seed(static_cast<std::mt19937::result_type>(seed));
+}
 
-float Random::Value() { return static_cast<float>(Generator()() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(Generator()() >> 8) * (1.0f / 16777216.0f);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

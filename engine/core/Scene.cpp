@@ -10,7 +10,9 @@ namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 Scene* Scene::Current() {
     App* app = App::Instance();
@@ -47,13 +49,15 @@ SceneObject* FindDepthFirst(SceneObject* o, const Pred& pred) {
 
 void Visit(SceneObject* o, const std::function<void(SceneObject&)>& fn) {
     fn(*o);
-    for (size_t i = 0; i < o->GetTransform().ChildCount(); ++i) Visit(o->GetTransform().GetChild(i)->Owner(), fn);
+    for (size_t i = 0; i < o->GetTransform().ChildCount(); ++i)
+        Visit(o->GetTransform().GetChild(i)->Owner(), fn);
 }
 }  // namespace
 
 SceneObject* Scene::Find(std::string_view name) const {
     for (SceneObject* r : _roots)
-        if (SceneObject* o = FindDepthFirst(r, [&](const SceneObject& x) { return x.Name() == name; })) return o;
+        if (SceneObject* o = FindDepthFirst(r, [&](const SceneObject& x) { return x.Name() == name; }))
+            return o;
     return nullptr;
 }
 
@@ -70,7 +74,8 @@ SceneObject* Scene::FindPath(std::string_view path) const {
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
     for (SceneObject* r : _roots)
-        if (SceneObject* o = FindDepthFirst(r, [&](const SceneObject& x) { return x.Tag() == tag; })) return o;
+        if (SceneObject* o = FindDepthFirst(r, [&](const SceneObject& x) { return x.Tag() == tag; }))
+            return o;
     return nullptr;
 }
 

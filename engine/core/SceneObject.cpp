@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene* scene, std::string name) : _scene(scene), _name(std::move(name)), _transform(this) {}
+SceneObject::SceneObject(Scene* scene, std::string name)
+    : _scene(scene), _name(std::move(name)), _transform(this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -43,7 +44,9 @@ void SceneObject::DetachFromRoots() {
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
 }
 
-void SceneObject::AttachToRoots() { _scene->_roots.push_back(this); }
+void SceneObject::AttachToRoots() {
+    _scene->_roots.push_back(this);
+}
 
 void SceneObject::SetActive(bool active) {
     if (active == _activeSelf) return;

@@ -21,20 +21,48 @@ Clock gClock;
 
 }  // namespace
 
-float Time::DeltaTime() { return gClock.inFixed ? kFixedStep : gClock.delta; }
-float Time::UnscaledDeltaTime() { return gClock.unscaledDelta; }
-float Time::TimeScale() { return gClock.scale; }
-void Time::SetTimeScale(float scale) { gClock.scale = std::max(0.0f, scale); }
-float Time::FixedDeltaTime() { return kFixedStep; }
-double Time::GameTime() { return gClock.gameTime; }
-double Time::RealTime() { return gClock.realTime; }
-uint64_t Time::FrameCount() { return gClock.frames; }
-int Time::MaxFixedStepsPerFrame() { return gClock.maxFixedSteps; }
-void Time::SetMaxFixedStepsPerFrame(int steps) { gClock.maxFixedSteps = std::max(1, steps); }
-int Time::TargetFrameRate() { return gClock.targetFps; }
-void Time::SetTargetFrameRate(int fps) { gClock.targetFps = fps; }
-bool Time::InFixedStep() { return gClock.inFixed; }
-void Time::SetInFixedStep(bool inFixed) { gClock.inFixed = inFixed; }
+float Time::DeltaTime() {
+    return gClock.inFixed ? kFixedStep : gClock.delta;
+}
+float Time::UnscaledDeltaTime() {
+    return gClock.unscaledDelta;
+}
+float Time::TimeScale() {
+    return gClock.scale;
+}
+void Time::SetTimeScale(float scale) {
+    gClock.scale = std::max(0.0f, scale);
+}
+float Time::FixedDeltaTime() {
+    return kFixedStep;
+}
+double Time::GameTime() {
+    return gClock.gameTime;
+}
+double Time::RealTime() {
+    return gClock.realTime;
+}
+uint64_t Time::FrameCount() {
+    return gClock.frames;
+}
+int Time::MaxFixedStepsPerFrame() {
+    return gClock.maxFixedSteps;
+}
+void Time::SetMaxFixedStepsPerFrame(int steps) {
+    gClock.maxFixedSteps = std::max(1, steps);
+}
+int Time::TargetFrameRate() {
+    return gClock.targetFps;
+}
+void Time::SetTargetFrameRate(int fps) {
+    gClock.targetFps = fps;
+}
+bool Time::InFixedStep() {
+    return gClock.inFixed;
+}
+void Time::SetInFixedStep(bool inFixed) {
+    gClock.inFixed = inFixed;
+}
 
 int Time::BeginFrame(float realDelta) {
     Clock& c = gClock;
@@ -56,6 +84,8 @@ int Time::BeginFrame(float realDelta) {
     return steps;
 }
 
-void Time::Reset() { gClock = Clock{}; }
+void Time::Reset() {
+    gClock = Clock{};
+}
 
 }  // namespace engine

@@ -48,9 +48,13 @@ const Mat4& Transform::LocalToWorld() const {
     Recompute();
     return _world;
 }
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 void Transform::SetPosition(const Vec3& p) {
     SetLocalPosition(_parent ? Vec3(_parent->WorldToLocal() * Vec4(p, 1)) : p);
 }
@@ -66,12 +70,24 @@ Vec3 Transform::LossyScale() const {
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
 
-Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
-Vec3 Transform::TransformPoint(const Vec3& l) const { return Vec3(LocalToWorld() * Vec4(l, 1)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& w) const { return Vec3(WorldToLocal() * Vec4(w, 1)); }
-Vec3 Transform::TransformDirection(const Vec3& l) const { return Rotation() * l; }
+Vec3 Transform::Forward() const {
+    return Rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::Right() const {
+    return Rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::Up() const {
+    return Rotation() * Vec3(0, 1, 0);
+}
+Vec3 Transform::TransformPoint(const Vec3& l) const {
+    return Vec3(LocalToWorld() * Vec4(l, 1));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& w) const {
+    return Vec3(WorldToLocal() * Vec4(w, 1));
+}
+Vec3 Transform::TransformDirection(const Vec3& l) const {
+    return Rotation() * l;
+}
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
     Vec3 d = target - Position();

@@ -85,6 +85,8 @@ inline WaitAwaiter WaitRealtime(double seconds) {
     return {seconds > 0 ? WaitClock::Real : WaitClock::NextFrame, seconds};
 }
 // Waits for the next frame.
-inline WaitAwaiter NextFrame() { return {WaitClock::NextFrame, 0}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitClock::NextFrame, 0};
+}
 
 }  // namespace engine

@@ -43,7 +43,9 @@ public:
 
 class Quiet : public Component {};
 
-int Count(const std::string& e) { return static_cast<int>(std::count(gEvents.begin(), gEvents.end(), e)); }
+int Count(const std::string& e) {
+    return static_cast<int>(std::count(gEvents.begin(), gEvents.end(), e));
+}
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -60,13 +62,14 @@ TEST_F(LifecycleTest, CallbacksRunInFrameOrder) {
 
     // 1/50 s makes exactly one fixed step.
     app.Step(1, 0.02f);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update",
-                                                  "a:LateUpdate"}));
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate",
+                                                 "a:Update", "a:LateUpdate"}));
     gEvents.clear();
     o->SetActive(false);
     app.Step(1, 0.02f);
     o->SetActive(true);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"a:OnDisable", "a:OnEnable"}));  // no Start again, no Awake again
+    EXPECT_EQ(gEvents,
+              (std::vector<std::string>{"a:OnDisable", "a:OnEnable"}));  // no Start again, no Awake again
     gEvents.clear();
     Destroy(o);
     EXPECT_TRUE(gEvents.empty());  // deferred to the end of the frame
@@ -181,7 +184,7 @@ TEST_F(LifecycleTest, LookupsByNamePathAndTag) {
     EXPECT_EQ(FindObject("Fx_Idle"), idle);
     EXPECT_EQ(FindObjectWithTag("effect"), idle);
     fx->SetActive(false);
-    EXPECT_EQ(FindObject("Fx_Idle"), nullptr);  // name look-ups see active objects only
+    EXPECT_EQ(FindObject("Fx_Idle"), nullptr);       // name look-ups see active objects only
     EXPECT_EQ(root->Find("Hero_FX/Fx_Idle"), idle);  // paths see all
 }
 
