@@ -4,15 +4,19 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "content/Content.h"
+#include "content/FloorTiles.h"
 #include "engine/core/App.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
+#include "engine/core/Scene.h"
+#include "game/level/FloorTileManager.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
 
@@ -92,5 +96,40 @@ void BM_ChainOfTwoThousandLandings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChainOfTwoThousandLandings)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Floor upkeep while a 2,000-block course runs on (two frames a block, mostly +Z with side steps
+// toward -X): the mean time of the floor's per-frame work, and the tiles made after the first 300 blocks.
+void BM_FloorUpkeepOverACourse(benchmark::State& state) {
+    LevelBench bench;
+    FloorTileManager* floor = FloorTileManager::_sharedInstance;
+    engine::SceneObject* target = bench.App().ActiveScene().Find("FloorTarget");
+    if (!floor || !target) {
+        state.SkipWithError("the game scene has no floor");
+        return;
+    }
+    for (auto _ : state) {
+        engine::Vec3 p(0, 1, 0);
+        floor->GenerateFloor(4, 4, {0, -0.4f, 0});
+        double seconds = 0;
+        int frames = 0, warm = 0;
+        for (int block = 0; block < 2000; ++block) {
+            if (block % 3 == 2)
+                p.x -= 8;
+            else
+                p.z += 8;
+            target->GetTransform().SetLocalPosition(p);
+            if (block == 300) warm = floor->GetCreatedTileCount();
+            for (int f = 0; f < 2; ++f) {
+                const auto t0 = std::chrono::steady_clock::now();
+                floor->Update();
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                ++frames;
+            }
+        }
+        state.SetIterationTime(seconds / frames);
+        state.counters["created_after_warmup"] = floor->GetCreatedTileCount() - warm;
+    }
+}
+BENCHMARK(BM_FloorUpkeepOverACourse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "content/BlockTemplates.h"
+#include "content/Costumes.h"
+#include "content/HeroScene.h"
+#include "content/FloorTiles.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "engine/core/App.h"
@@ -206,6 +209,8 @@ void BuildGameScene(Scene& scene) {
     SceneObject* start = BuildStartGroup(scene, nullptr, 0, 0, StartStage::Opening);
     start->GetTransform().SetPosition(kStartPosition);
     SceneObject* centre = BuildCentreObject(scene);
+    // The floor follows a point riding on the centre object, so it spreads ahead of the course.
+    BuildFloor(scene, scene.CreateObject("FloorTarget", centre));
     SceneObject* camera = BuildCamera(scene, centre);
     BuildLight(scene);
     SceneObject* guide = BuildDirectionGuide(scene);
@@ -224,6 +229,7 @@ void BuildGameScene(Scene& scene) {
     links.chapter3Blocks = ChapterBlockPaths(2);
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
+    BuildHero(scene);
 }
 
 void RegisterPlatforms() {
@@ -249,6 +255,7 @@ void RegisterPlatforms() {
 
 void RegisterGameScene() {
     RegisterBlockTemplates();
+    RegisterFloorTile();
     RegisterPlatforms();
     engine::SceneLoader::Register("GameScene", BuildGameScene);
 }

@@ -185,6 +185,13 @@ void AddPulse(engine::SceneObject* object) {
     object->AddComponent<engine::Animator>(HeartBeat());
 }
 
+void AddRippleDrift(engine::SceneObject* object) {
+    static const auto controller = Loop(
+        "Drift", 6.0f,
+        {Track("", TrackProperty::LocalPosition, {{0, Vec3(0)}, {0.5f, {-2.5f, 0.0f, 3.0f}}, {1, Vec3(0)}})});
+    object->AddComponent<engine::Animator>(controller);
+}
+
 void AddMonsterMotion(engine::SceneObject* object) {
     object->AddComponent<engine::Animator>(MonsterMotion());
 }

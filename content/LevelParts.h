@@ -28,6 +28,8 @@ void AddBlockSpring(engine::SceneObject* block);
 void AddSpinAndBob(engine::SceneObject* object);
 // A heart's beat.
 void AddPulse(engine::SceneObject* object);
+// Water ripples drifting slowly back and forth across a floor tile.
+void AddRippleDrift(engine::SceneObject* object);
 // A monster's idle bounce, with the triggers "Idle", "Attack", "Attacked" and "Death".
 void AddMonsterMotion(engine::SceneObject* object);
 
