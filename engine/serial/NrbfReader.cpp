@@ -1,6 +1,8 @@
 #include "engine/serial/NrbfReader.h"
 
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/serial/SerialError.h"
@@ -114,6 +116,10 @@ private:
 
     std::size_t Left() const { return _in.size() - _pos; }
 
+    // The bytes left once every member slot still open has had its one byte: what a new count may claim.
+    // Without this, nested classes could each allocate for the same remaining input.
+    std::size_t Free() const { return Left() > _openSlots ? Left() - _openSlots : 0; }
+
     void Need(std::size_t n) const {
         if (Left() < n) Fail("record truncated", _in.size());
     }
@@ -138,7 +144,7 @@ private:
         const std::size_t at = _pos;
         const std::int32_t n = Int32();
         if (n < 0) Fail(std::string("negative ") + what, at);
-        if (unitBytes > 0 && static_cast<std::uint64_t>(n) * unitBytes > Left())
+        if (unitBytes > 0 && static_cast<std::uint64_t>(n) * unitBytes > Free())
             Fail(std::string(what) + " exceeds the remaining input", at);
         return n;
     }
@@ -386,9 +392,15 @@ private:
     }
 
     Object& ClassBody(ClassType& meta, std::int32_t id, std::size_t at, int depth, bool inlined) {
+        // Every member's value takes at least one byte; metadata may be reused by any number of records,
+        // so its member count is checked again here, before the members are allocated.
+        const std::size_t members = meta.memberNames.size();
+        if (members > Free()) Fail("class has more members than the remaining input could hold", at);
         if (inlined) meta.valueType = true;
         Object& o = Register(_graph.NewClass(meta), id, at);
+        _openSlots += members;
         for (std::size_t i = 0; i < o.items.size(); ++i) {
+            --_openSlots;
             const MemberType* declared = meta.hasMemberTypes ? &meta.memberTypes[i] : nullptr;
             o.items[i] = ReadValue(declared, Slot::Member, o, i, depth + 1, nullptr);
         }
@@ -405,14 +417,15 @@ private:
         Object& o = Register(_graph.NewArray(shape, std::move(lengths), std::move(lower)), id, at);
         if (shape.element.binary == BinaryType::Primitive) {
             const int size = PrimitiveSize(shape.element.primitive);
-            if (static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(size > 0 ? size : 1) > Left())
+            if (static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(size > 0 ? size : 1) > Free())
                 Fail("array longer than the remaining input", at);
             o.items.reserve(static_cast<std::size_t>(count));
             for (std::int64_t i = 0; i < count; ++i) o.items.push_back(Primitive(shape.element.primitive));
             return o;
         }
-        o.items.reserve(
-            static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(Left()))));
+        // Runs of nulls let a few bytes stand for any length, and arrays nest: the elements grow with the
+        // bytes actually read rather than being reserved for the length claimed.
+        o.items.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kElementsReserved)));
         std::int64_t left = count;
         while (left > 0) {
             std::int32_t run = 0;
@@ -478,12 +491,22 @@ private:
     std::unordered_map<std::int32_t, std::string> _libraries;
     std::unordered_map<std::int32_t, ClassType*> _metadata;
     std::vector<Fixup> _fixups;
+    // Member slots of the classes being read whose value has not started yet.
+    std::size_t _openSlots = 0;
+    // Elements reserved up front for an array of objects; a record's tables fit.
+    static constexpr std::int64_t kElementsReserved = 64;
 };
 
 }  // namespace
 
 Graph NrbfReader::Read(std::span<const std::uint8_t> bytes) const {
-    return Parser(bytes, _limits).Run();
+    try {
+        return Parser(bytes, _limits).Run();
+    } catch (const std::bad_alloc&) {
+        throw SerialError("the input needs more memory than there is");
+    } catch (const std::length_error&) {
+        throw SerialError("the input needs more memory than there is");
+    }
 }
 
 }  // namespace engine::serial

@@ -1,5 +1,7 @@
 #include "game/progress/GameData.h"
 
+#include <type_traits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -9,6 +11,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/common/Constants.h"
 #include "game/progress/GameServiceManager.h"
+#include "game/progress/InitialCostumes.h"
 #include "game/progress/PlatformCloudSave.h"
 #include "game/progress/PlayerStatisticsFormat.h"
 
@@ -17,51 +20,6 @@ namespace brisvane {
 namespace {
 
 using COSTUME = Enums::COSTUME;
-using TYPE = Enums::COSTUME_TYPE;
-
-struct InitialCostume {
-    TYPE type;
-    bool unlocked;
-    bool conditional;
-};
-
-// The costume table of a new record, by costume value.
-constexpr InitialCostume kInitialCostumes[] = {
-    {TYPE::Normal, true, false},   // 0 Normal
-    {TYPE::Normal, false, false},  // 1 Elf
-    {TYPE::Rare, true, false},     // 2 Escort
-    {TYPE::Epic, true, false},     // 3 Mermaid
-    {TYPE::Rare, false, false},    // 4 Mermaid_Sis
-    {TYPE::Normal, false, false},  // 5 Prince
-    {TYPE::Epic, false, false},    // 6 Witch
-    {TYPE::Rare, true, false},     // 7 King
-    {TYPE::Normal, false, false},  // 8 Tailor
-    {TYPE::Normal, false, false},  // 9 Princess_Eliza
-    {TYPE::Rare, false, false},    // 10 Prince_Swan
-    {TYPE::Normal, false, false},  // 11 Archbishop
-    {TYPE::Rare, false, false},    // 12 LittleSwan
-    {TYPE::Normal, false, false},  // 13 Duckling
-    {TYPE::Normal, false, false},  // 14 Duck
-    {TYPE::Epic, false, false},    // 15 RedShoes
-    {TYPE::Normal, false, false},  // 16 Gerda
-    {TYPE::Rare, false, false},    // 17 Kay
-    {TYPE::Epic, false, false},    // 18 SnowQueen
-    {TYPE::Normal, false, false},  // 19 LittleMatchgirl
-    {TYPE::Epic, false, false},    // 20 Matches
-    {TYPE::Normal, false, false},  // 21 Snowman
-    {TYPE::Rare, false, false},    // 22 Cupid
-    {TYPE::Normal, false, false},  // 23 Rabbit
-    {TYPE::Normal, false, false},  // 24 Turtle
-    {TYPE::Rare, false, false},    // 25 Shepherboy
-    {TYPE::Normal, false, false},  // 26 Sheep
-    {TYPE::Normal, false, false},  // 27 Wolf
-    {TYPE::Normal, false, false},  // 28 Ant
-    {TYPE::Rare, false, false},    // 29 Grasshopper
-    {TYPE::Normal, false, true},   // 30 Talvorn
-    {TYPE::Normal, false, true},   // 31 Dolmen
-    {TYPE::Epic, false, true},     // 32 PipwenPrincess
-};
-static_assert(std::size(kInitialCostumes) == static_cast<std::size_t>(COSTUME::Count));
 
 PlayerStatistics& Record() {
     static PlayerStatistics record;
@@ -77,9 +35,27 @@ engine::Preferences& Prefs() {
     return engine::Preferences::Shared();
 }
 
-void SetIntAndFlush(std::string_view key, std::int32_t value) {
-    Prefs().SetInt(key, value);
-    Prefs().Save();
+// True when a write of the preferences reached the store.
+template <class Write>
+bool Wrote(Write&& write) {
+    if constexpr (std::is_void_v<decltype(write())>) {
+        write();
+        return true;
+    } else {
+        return write();
+    }
+}
+
+bool Commit() {
+    return Wrote([] { return Prefs().Save(); });
+}
+
+// The last save of the record did not reach the disk.
+bool gSavePending = false;
+
+// A key holding an int: an int read gives its value whatever the default.
+bool StoredAsInt(std::string_view key) {
+    return Prefs().HasKey(key) && Prefs().GetInt(key, 0) == Prefs().GetInt(key, 1);
 }
 
 }  // namespace
@@ -137,28 +113,76 @@ void GameData::NoDataInitilaize() {
     r._isCH3Clear = false;
 }
 
-void GameData::SaveData(bool isCloud, bool withLogin, Callback onSaveStart, Callback onSaveSuccess,
+bool GameData::SaveData(bool isCloud, bool withLogin, Callback onSaveStart, Callback onSaveSuccess,
                         Callback onSaveFailed) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ObjectToByteArray(Record());
     } catch (const engine::serial::SerialError& e) {
         engine::Log::Error(std::string("GameData save failed: ") + e.what());
-        return;
+        return false;
     }
     const std::string text = engine::serial::Base64::Encode(bytes);
-    Prefs().SetString(kGameDataKey, text);
-    Prefs().Save();
+    // Both run: the commit also carries whatever else was written since the last one.
+    const bool written = Wrote([&] { return Prefs().SetString(kGameDataKey, text); });
+    const bool stored = Commit() && written;
+    if (!stored)
+        engine::Log::Error("GameData save did not reach the disk; it is written again at the next change");
+    else if (gSavePending)
+        engine::Log::Info("GameData save reached the disk again");
+    gSavePending = !stored;
     if (isCloud)
         CloudSave(bytes, text, withLogin, std::move(onSaveStart), std::move(onSaveSuccess),
                   std::move(onSaveFailed));
+    return stored;
 }
 
-void GameData::StandardSave() {
-    SaveData(GameServiceManager::GetIsSignIn(), false);
+bool GameData::StandardSave() {
+    return SaveData(GameServiceManager::GetIsSignIn(), false);
+}
+
+bool GameData::SavePending() {
+    return gSavePending;
+}
+
+void GameData::RetryPendingSave() {
+    if (gSavePending) SaveData(false, false);
+}
+
+std::string GameData::BackupKey(int slot) {
+    std::string key(kGameDataBackupKey);
+    if (slot > 0) key += std::to_string(slot);
+    return key;
+}
+
+bool GameData::KeepAside(const std::string& text) {
+    const std::string newest = BackupKey(0);
+    if (Prefs().HasKey(newest) && Prefs().GetString(newest) == text) return true;
+    bool written = true;
+    for (int slot = kBackupCount - 1; slot > 0; --slot) {
+        const std::string newer = BackupKey(slot - 1);
+        if (!Prefs().HasKey(newer)) continue;
+        const std::string moved = Prefs().GetString(newer);
+        written = Wrote([&] { return Prefs().SetString(BackupKey(slot), moved); }) && written;
+    }
+    written = Wrote([&] { return Prefs().SetString(newest, text); }) && written;
+    const bool stored = Commit() && written;
+    if (!stored)
+        engine::Log::Error("GameData could not be kept under " + newest +
+                           ": the write did not reach the disk");
+    return stored;
 }
 
 void GameData::LoadData() {
+    const std::string unreadable = "Unreadable GameData kept under " + BackupKey(0);
+    if (StoredAsInt(kGameDataKey)) {
+        // Some other code wrote the key with the wrong kind; its number is kept as text all the same.
+        const std::int32_t number = Prefs().GetInt(kGameDataKey);
+        engine::Log::Error("GameData could not be read: it is stored as the int " + std::to_string(number) +
+                           ", not as a record text");
+        if (KeepAside(std::to_string(number))) engine::Log::Warning(unreadable);
+        return;
+    }
     const std::string text = Prefs().GetString(kGameDataKey, "");
     if (text.empty()) {
         engine::Log::Info("No Data");
@@ -167,19 +191,28 @@ void GameData::LoadData() {
     }
     engine::Log::Info("Data Exist");
     PlayerStatistics loaded;
+    std::vector<std::string> repairs;
     try {
-        loaded = ByteArrayToObject(engine::serial::Base64::Decode(text));
+        if (text.size() > kMaxRecordText)
+            throw engine::serial::SerialError(std::to_string(text.size()) +
+                                              " characters is more text than any record takes (at most " +
+                                              std::to_string(kMaxRecordText) + ")");
+        loaded = ByteArrayToObject(engine::serial::Base64::Decode(text), &repairs);
     } catch (const engine::serial::SerialError& e) {
         // The next save would overwrite the only copy of the player's progress: keep it first.
         engine::Log::Error(std::string("GameData could not be read: ") + e.what());
-        Prefs().SetString(kGameDataBackupKey, text);
-        Prefs().Save();
-        engine::Log::Warning("Unreadable GameData kept under " + std::string(kGameDataBackupKey));
+        if (KeepAside(text)) engine::Log::Warning(unreadable);
         return;
+    }
+    bool kept = true;
+    if (!repairs.empty()) {
+        kept = KeepAside(text);
+        if (kept) engine::Log::Warning("GameData as stored before mending kept under " + BackupKey(0));
     }
     Record() = std::move(loaded);
     UnlockStartingCostumes(Record());
-    StandardSave();
+    // Without its backup the stored text stays as it is until the next change saves the record.
+    if (kept) StandardSave();
 }
 
 void GameData::CloudSave(const std::vector<std::uint8_t>& bytes, const std::string& text, bool withLogin,
@@ -208,16 +241,19 @@ void GameData::CloudLoad(const std::string& fileName, bool withLogin, Callback o
 
 bool GameData::CloudLoadSuccess() {
     PlayerStatistics loaded;
+    std::vector<std::string> repairs;
     try {
-        loaded = ByteArrayToObject(PlatformCloudSave::gameData);
+        loaded = ByteArrayToObject(PlatformCloudSave::gameData, &repairs);
     } catch (const engine::serial::SerialError& e) {
         engine::Log::Error(std::string("Cloud GameData could not be read: ") + e.what());
         return false;
     }
+    // The save below replaces the cloud copy as well: keep what it held when it needed mending.
+    if (!repairs.empty() && KeepAside(engine::serial::Base64::Encode(PlatformCloudSave::gameData)))
+        engine::Log::Warning("Cloud GameData as loaded before mending kept under " + BackupKey(0));
     Record() = std::move(loaded);
     UnlockStartingCostumes(Record());
-    StandardSave();
-    return true;
+    return StandardSave();
 }
 
 std::vector<std::uint8_t> GameData::ObjectToByteArray(const PlayerStatistics& record) {
@@ -226,8 +262,13 @@ std::vector<std::uint8_t> GameData::ObjectToByteArray(const PlayerStatistics& re
     return bytes;
 }
 
-PlayerStatistics GameData::ByteArrayToObject(std::span<const std::uint8_t> bytes) {
-    return PlayerStatisticsFormat::Read(bytes);
+PlayerStatistics GameData::ByteArrayToObject(std::span<const std::uint8_t> bytes,
+                                             std::vector<std::string>* repairs) {
+    std::vector<std::string> mended;
+    PlayerStatistics record = PlayerStatisticsFormat::Read(bytes, &mended);
+    for (const std::string& m : mended) engine::Log::Warning("GameData mended: " + m);
+    if (repairs) *repairs = std::move(mended);
+    return record;
 }
 
 void GameData::UnlockStartingCostumes(PlayerStatistics& record) {
@@ -242,6 +283,13 @@ std::int32_t GameData::PlayerStatCoin() {
 void GameData::SetPlayerStatCoin(std::int32_t coin) {
     Record()._coin = coin;
     StandardSave();
+}
+
+void GameData::SetIntAndFlush(std::string_view key, std::int32_t value) {
+    const bool written = Wrote([&] { return Prefs().SetInt(key, value); });
+    if (!(Commit() && written))
+        engine::Log::Error("GameData: " + std::string(key) + " did not reach the disk");
+    RetryPendingSave();
 }
 
 bool GameData::GetOpeningWatched() {

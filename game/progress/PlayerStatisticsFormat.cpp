@@ -5,6 +5,7 @@
 #include "engine/serial/NrbfReader.h"
 #include "engine/serial/SerialError.h"
 #include "engine/serial/TypeName.h"
+#include "game/progress/InitialCostumes.h"
 
 namespace brisvane {
 
@@ -179,12 +180,73 @@ PlayerStatistics::CostumeMap ReadCostumes(const Object& dict) {
     }
     auto map = PlayerStatistics::CostumeMap::Restore(version, hashSize, std::move(entries));
     if (!map) Fail("the costume dictionary repeats a key or has an impossible hash size");
-    if (map->Count() != static_cast<std::int32_t>(Enums::COSTUME::Count))
-        Fail("the costume table is not 33 entries");
-    for (const auto& [key, info] : *map)
-        if (static_cast<std::int32_t>(key) < 0 || key >= Enums::COSTUME::Count)
-            Fail("a costume key is out of range");
     return std::move(*map);
+}
+
+// ---- Mending what older or damaged records get wrong in their values ----
+
+bool IsCostume(Enums::COSTUME c) {
+    return static_cast<std::int32_t>(c) >= 0 && c < Enums::COSTUME::Count;
+}
+
+bool IsCostumeType(Enums::COSTUME_TYPE t) {
+    return static_cast<std::int32_t>(t) >= 0 && t <= Enums::COSTUME_TYPE::Epic;
+}
+
+bool IsReviewTiming(Enums::REVIEW_TIMING t) {
+    return static_cast<std::int32_t>(t) >= 0 && t <= Enums::REVIEW_TIMING::BEST_SCORE;
+}
+
+std::string Number(auto value) {
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+// Drops entries of values that are no costume, gives entries of an unknown grade their initial grade, and
+// adds the costumes the table lacks as a new record has them. Stored entries keep their order and flags.
+void MendCostumes(PlayerStatistics::CostumeMap& map, PlayerStatisticsFormat::Repairs& repairs) {
+    std::vector<PlayerStatistics::CostumeMap::Entry> kept;
+    kept.reserve(static_cast<std::size_t>(map.Count()));
+    for (auto& [costume, info] : map) {
+        if (!IsCostume(costume)) {
+            repairs.push_back("costume value " + Number(costume) + " is no costume: dropped from the table");
+            continue;
+        }
+        if (!IsCostumeType(info.costumeType)) {
+            const auto initial = InitialCostumeOf(costume).type;
+            repairs.push_back("costume " + Number(costume) + " had costume type " + Number(info.costumeType) +
+                              ": set to its initial " + Number(initial));
+            info.costumeType = initial;
+        }
+        kept.push_back({costume, info});
+    }
+    if (kept.size() != static_cast<std::size_t>(map.Count()))
+        map =
+            std::move(*PlayerStatistics::CostumeMap::Restore(map.Version(), map.HashSize(), std::move(kept)));
+
+    std::string missing;
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(Enums::COSTUME::Count); ++c) {
+        const auto costume = static_cast<Enums::COSTUME>(c);
+        if (map.ContainsKey(costume)) continue;
+        const InitialCostume& initial = InitialCostumeOf(costume);
+        map.Add(costume, PlayerStatistics::CostumeInfo(initial.type, initial.unlocked, initial.conditional));
+        missing += (missing.empty() ? "" : ", ") + std::to_string(c);
+    }
+    if (!missing.empty())
+        repairs.push_back("the costume table lacked " + missing + ": filled from the initial table");
+}
+
+void MendRecord(PlayerStatistics& r, PlayerStatisticsFormat::Repairs& repairs) {
+    if (!IsCostume(r._currentCostume)) {
+        repairs.push_back("_currentCostume " + Number(r._currentCostume) +
+                          " is no costume: set to Normal (0)");
+        r._currentCostume = Enums::COSTUME::Normal;
+    }
+    if (!IsReviewTiming(r._reviewTiming)) {
+        repairs.push_back("_reviewTiming " + Number(r._reviewTiming) +
+                          " is out of range: set to FIRST_GACHA_PLAY (1)");
+        r._reviewTiming = Enums::REVIEW_TIMING::FIRST_GACHA_PLAY;
+    }
+    MendCostumes(r._costume, repairs);
 }
 
 }  // namespace
@@ -251,7 +313,10 @@ void PlayerStatisticsFormat::Write(const PlayerStatistics& r, std::vector<std::u
     _writer.Write(*_root, out);
 }
 
-PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> bytes) {
+PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> bytes, Repairs* repairs) {
+    if (bytes.size() > kMaxBytes)
+        Fail(std::to_string(bytes.size()) + " bytes is more than any record takes (at most " +
+             std::to_string(kMaxBytes) + ")");
     const Graph g = engine::serial::NrbfReader().Read(bytes);
     const Object& root = *g.Root();
     if (!NameIs(root, kRecord)) Fail("the root is not a PlayerStatistics");
@@ -272,6 +337,9 @@ PlayerStatistics PlayerStatisticsFormat::Read(std::span<const std::uint8_t> byte
     r._coin = Int32Of(Member(root, "_coin"), "_coin");
     r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(
         EnumOf(Member(root, "_reviewTiming"), kReviewTiming, "_reviewTiming"));
+    Repairs mended;
+    MendRecord(r, mended);
+    if (repairs) *repairs = std::move(mended);
     return r;
 }
 

@@ -2,8 +2,10 @@
 // The stored form of the player record: the MS-NRBF serialisation of PlayerStatistics, byte for byte as the
 // runtime's binary formatter writes it, with the costume table as the runtime's generic dictionary.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,12 +21,22 @@ public:
     static constexpr std::string_view kLibrary =
         "Brisvane, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
+    // A record takes a few kilobytes; anything beyond this is refused unread.
+    static constexpr std::size_t kMaxBytes = 768 * 1024;
+    // What reading a record mended, one line each.
+    using Repairs = std::vector<std::string>;
+
     // Replaces out with the serialised record.
     void Write(const PlayerStatistics& record, std::vector<std::uint8_t>& out);
-    // Reads a serialised record. Throws engine::serial::SerialError when the bytes are malformed, the root is
-    // not a PlayerStatistics, a member is missing or of the wrong kind, or the costume table is not exactly
-    // one entry for each costume 0..32. Library names are never looked at.
-    static PlayerStatistics Read(std::span<const std::uint8_t> bytes);
+    // Reads a serialised record. Throws engine::serial::SerialError when there are more than kMaxBytes, the
+    // bytes are malformed, the root is not a PlayerStatistics, a member is missing or of the wrong kind, or
+    // the costume table repeats a key. Values an older build or damage left outside their enumerations are
+    // mended, so that the record returned always holds exactly one entry for each costume 0..32 and only
+    // known enumeration values: a missing costume is added as a new record has it, a costume value outside
+    // 0..32 is dropped, an unknown costume grade becomes that costume's initial grade, an unknown current
+    // costume Normal, an unknown review moment FIRST_GACHA_PLAY. Each mend adds a line to repairs when given.
+    // Library names are never looked at.
+    static PlayerStatistics Read(std::span<const std::uint8_t> bytes, Repairs* repairs = nullptr);
 
 private:
     // The graph of the last record written: saves differ only in values, so its shape is kept and refilled.

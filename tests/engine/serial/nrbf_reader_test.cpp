@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "NrbfTestSupport.h"
+#include "engine/serial/HeldBytes.h"
 #include "engine/serial/NrbfReader.h"
 #include "engine/serial/SerialError.h"
 #include "engine/serial/TypeName.h"
@@ -200,6 +201,84 @@ TEST(NrbfReader, KeepsAHugeRunOfNullsAsOneValue) {
     const Graph g = NrbfReader().Read(bytes);
     ASSERT_EQ(g.Root()->items.size(), 1u);
     EXPECT_EQ(g.Root()->items[0].nullCount, 0x7FFFFFFF);
+}
+
+// Inputs that claim far more than they hold. Each is refused, and what the reader allocates on the way stays
+// within a small multiple of the input (a value in memory is some 32 bytes for one byte of input).
+TEST(NrbfReader, AllocatesNoMoreThanTheInputCouldDescribe) {
+    constexpr int kDepth = 60;
+    constexpr int kPadding = 100000;
+    const auto nulls = [](Bytes& b) {
+        for (int i = 0; i < kPadding; ++i) b.U8(10);
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b;
+        b.Header().U8(16).I32(1).I32(0x7FFFFFF0);
+        nulls(b);
+        cases.push_back({"an object array claiming two billion elements", b});
+    }
+    {
+        // Each array's first element is the next array: every level claims the same remaining input.
+        Bytes b;
+        b.Header();
+        for (int i = 0; i < kDepth; ++i) b.U8(16).I32(i + 1).I32(0x7FFFFFF0);
+        nulls(b);
+        cases.push_back({"object arrays nested sixty deep", b});
+    }
+    {
+        // Metadata of many members, then classes reusing it, each the first member of the one before.
+        Bytes b;
+        b.Header().Library(2).U8(3).I32(1).Str("C").I32(kPadding);
+        for (int i = 0; i < kPadding; ++i) b.Str("");
+        b.I32(2);
+        for (int i = 0; i < kDepth; ++i) b.U8(1).I32(i + 2).I32(1);
+        cases.push_back({"classes of many members nested sixty deep", b});
+    }
+    {
+        // The same through typed metadata of boolean members.
+        Bytes b;
+        b.Header().Library(2).U8(5).I32(1).Str("C").I32(kPadding / 2);
+        for (int i = 0; i < kPadding / 2; ++i) b.Str("");
+        for (int i = 0; i < kPadding / 2; ++i) b.U8(0);
+        for (int i = 0; i < kPadding / 2; ++i) b.U8(1);
+        b.I32(2);
+        cases.push_back({"a class of more boolean members than bytes left", b});
+    }
+    cases.push_back({"a primitive array claiming two billion elements",
+                     Bytes().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(1)});
+    cases.push_back(
+        {"a rectangular array of two billion nulls, cut short",
+         Bytes().Header().U8(7).I32(1).U8(2).I32(2).I32(46340).I32(46340).U8(2).U8(14).I32(46340 * 46340)});
+
+    for (const Case& c : cases) {
+        const auto& input = c.bytes.Get();
+        const std::size_t peak =
+            test::PeakDuring([&] { EXPECT_THROW(NrbfReader().Read(input), SerialError) << c.name; });
+        EXPECT_LT(peak, 256 * input.size() + 65536)
+            << c.name << ": " << peak << " bytes for " << input.size();
+    }
+}
+
+TEST(NrbfReader, RefusesAnInputThereIsNoMemoryFor) {
+    // A valid array of a million booleans, read while little memory is left: a refused input, not a crash.
+    Bytes b;
+    b.Header().U8(15).I32(1).I32(1000000).U8(1);
+    for (int i = 0; i < 1000000; ++i) b.U8(i % 2);
+    const auto& input = b.End().Get();
+    EXPECT_NO_THROW(NrbfReader().Read(input));
+    test::WithHeldLimit(4 << 20, [&] {
+        try {
+            NrbfReader().Read(input);
+            ADD_FAILURE() << "read with too little memory";
+        } catch (const SerialError& e) {
+            EXPECT_NE(std::string(e.what()).find("memory"), std::string::npos) << e.what();
+        }
+    });
 }
 
 TEST(TypeName, StripsLibrariesFromGenericArguments) {

@@ -4,7 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/serial/Base64.h"
+#include "engine/serial/HeldBytes.h"
 #include "engine/serial/NrbfWriter.h"
+#include "engine/serial/SerialError.h"
 #include "engine/storage/Preferences.h"
 #include "game/common/Constants.h"
 #include "game/progress/GameData.h"
@@ -23,6 +25,13 @@ protected:
 
     engine::Preferences& Prefs() { return engine::Preferences::Shared(); }
     std::string StoredText() { return Prefs().GetString(GameData::kGameDataKey, ""); }
+    // "GameData" with its kind, as the store lists it.
+    std::string StoredEntry() {
+        for (const auto& e : Prefs().List())
+            if (e.key == GameData::kGameDataKey)
+                return e.isInt ? "int " + std::to_string(e.intValue) : e.textValue;
+        return "(none)";
+    }
     PlayerStatistics Stored() { return GameData::ByteArrayToObject(Base64::Decode(StoredText())); }
     // A fresh record as Initialize builds it, taken out of the store.
     PlayerStatistics Fresh() {
@@ -144,31 +153,152 @@ TEST_F(GameDataTest, SaveCallbacksFollowTheCloudBranches) {
 }
 
 TEST_F(GameDataTest, UnreadableStoredTextIsKeptAsideAndNothingIsSaved) {
-    // A record whose table lacks an entry: it decodes, but is no player record.
-    PlayerStatistics shortTable;
-    for (int c = 0; c < 32; ++c) shortTable._costume.Add(static_cast<COSTUME>(c), {});
-    const std::string cases[] = {
-        "not Base64 at all!",
-        "AAEAAAD/////AQAAAAAAAAAGAQAAAAJoaQs=",  // a valid stream whose root is a string
-        Base64::Encode(std::vector<std::uint8_t>{1, 2, 3, 4, 5}),
-        Base64::Encode(GameData::ObjectToByteArray(shortTable)),
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        std::string kept;
     };
-    for (const std::string& text : cases) {
+    const std::string oversized(GameData::kMaxRecordText + 4, 'A');
+    const Case cases[] = {
+        {"not Base64", [&] { Prefs().SetString(GameData::kGameDataKey, "not Base64 at all!"); },
+         "not Base64 at all!"},
+        {"a valid stream whose root is a string",
+         [&] { Prefs().SetString(GameData::kGameDataKey, "AAEAAAD/////AQAAAAAAAAAGAQAAAAJoaQs="); },
+         "AAEAAAD/////AQAAAAAAAAAGAQAAAAJoaQs="},
+        {"five bytes", [&] { Prefs().SetString(GameData::kGameDataKey, "AQIDBAU="); }, "AQIDBAU="},
+        {"more text than a record takes", [&] { Prefs().SetString(GameData::kGameDataKey, oversized); },
+         oversized},
+        {"an int where the text belongs", [&] { Prefs().SetInt(GameData::kGameDataKey, 12345); }, "12345"},
+    };
+    for (const Case& c : cases) {
         app.Log().Clear();
         Prefs().DeleteKey(GameData::kGameDataBackupKey);
-        Prefs().SetString(GameData::kGameDataKey, text);
+        c.store();
+        Prefs().Save();
+        const std::string before = StoredEntry();
         const PlayerStatistics fresh = Fresh();
         GameData::LoadData();
-        EXPECT_EQ(GameData::PlayerStat(), fresh) << text;
-        EXPECT_EQ(StoredText(), text) << "the load must not save";
-        EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), text);
-        EXPECT_TRUE(app.Log().Contains("Unreadable GameData kept under GameDataBackup")) << text;
-        EXPECT_FALSE(app.Log().Contains("No Data"));
+        EXPECT_EQ(GameData::PlayerStat(), fresh) << c.name;
+        EXPECT_EQ(StoredEntry(), before) << c.name << ": the load must not save";
+        EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), c.kept) << c.name;
+        EXPECT_TRUE(app.Log().Contains("Unreadable GameData kept under GameDataBackup")) << c.name;
+        EXPECT_FALSE(app.Log().Contains("No Data")) << c.name;
     }
-    // The next save replaces the record; the backup stays.
+    // The load saved nothing: the int is still there. The next save replaces it; the backup stays.
+    EXPECT_EQ(Prefs().GetInt(GameData::kGameDataKey, -1), 12345);
     GameData::StandardSave();
     EXPECT_EQ(Stored(), GameData::PlayerStat());
-    EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), cases[3]);
+    EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), "12345");
+}
+
+TEST_F(GameDataTest, BackupsKeepTheLastFiveTextsNewestFirst) {
+    const auto load = [&](const std::string& text) {
+        Prefs().SetString(GameData::kGameDataKey, text);
+        GameData::Initialize();
+        GameData::LoadData();
+    };
+    for (int i = 1; i <= 7; ++i) load("unreadable " + std::to_string(i));
+    const auto slots = [&] {
+        std::vector<std::string> kept;
+        for (int slot = 0; slot < GameData::kBackupCount + 1; ++slot)
+            kept.push_back(Prefs().GetString(GameData::BackupKey(slot), "(none)"));
+        return kept;
+    };
+    EXPECT_EQ(GameData::BackupKey(0), "GameDataBackup");
+    EXPECT_EQ(GameData::BackupKey(4), "GameDataBackup4");
+    const std::vector<std::string> afterSeven = {"unreadable 7", "unreadable 6", "unreadable 5",
+                                                 "unreadable 4", "unreadable 3", "(none)"};
+    EXPECT_EQ(slots(), afterSeven);
+    // The same text again (a load whose save never happened) is not kept twice.
+    load("unreadable 7");
+    EXPECT_EQ(slots(), afterSeven);
+    // A mended record's original takes the newest place as well.
+    PlayerStatistics old = Fresh();
+    old._currentCostume = static_cast<COSTUME>(40);
+    const std::string mended = Base64::Encode(GameData::ObjectToByteArray(old));
+    load(mended);
+    EXPECT_EQ(slots(), (std::vector<std::string>{mended, "unreadable 7", "unreadable 6", "unreadable 5",
+                                                 "unreadable 4", "(none)"}));
+}
+
+TEST_F(GameDataTest, AMendedRecordIsKeptAsideThenAdoptedAndSaved) {
+    // A played record of a build with thirty costumes, with values outside their enumerations.
+    PlayerStatistics played;
+    for (int c = 0; c < 30; ++c) {
+        const auto costume = static_cast<COSTUME>(c);
+        played._costume.Add(costume, Fresh()._costume[costume]);
+    }
+    played._costume[COSTUME::Wolf].isUnlockCostume = true;
+    played._costume[COSTUME::Witch].costumeType = static_cast<Enums::COSTUME_TYPE>(9);
+    played._currentCostume = static_cast<COSTUME>(999);
+    played._reviewTiming = static_cast<Enums::REVIEW_TIMING>(-3);
+    played._coin = 4321;
+    played._bestScore = 80;
+    played.SetCostumeNum(4);
+    Store(played);
+    const std::string original = StoredText();
+
+    GameData::Initialize();
+    GameData::LoadData();
+    EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), original);
+    for (const char* line :
+         {"GameData mended: _currentCostume 999 is no costume: set to Normal (0)",
+          "GameData mended: _reviewTiming -3 is out of range: set to FIRST_GACHA_PLAY (1)",
+          "GameData mended: costume 6 had costume type 9: set to its initial 2",
+          "GameData mended: the costume table lacked 30, 31, 32: filled from the initial table",
+          "GameData as stored before mending kept under GameDataBackup"})
+        EXPECT_TRUE(app.Log().Contains(line)) << line;
+
+    const PlayerStatistics& r = GameData::PlayerStat();
+    EXPECT_EQ(r._coin, 4321);
+    EXPECT_EQ(r._bestScore, 80);
+    EXPECT_EQ(r.CostumeNum(), 4);
+    EXPECT_EQ(r._currentCostume, COSTUME::Normal);
+    EXPECT_EQ(r._reviewTiming, Enums::REVIEW_TIMING::FIRST_GACHA_PLAY);
+    EXPECT_EQ(r._costume.Count(), 33);
+    EXPECT_TRUE(r._costume[COSTUME::Wolf].isUnlockCostume);
+    EXPECT_EQ(r._costume[COSTUME::Witch].costumeType, Enums::COSTUME_TYPE::Epic);
+    for (const COSTUME c : {COSTUME::Talvorn, COSTUME::Dolmen, COSTUME::PipwenPrincess}) {
+        EXPECT_FALSE(r._costume[c].isUnlockCostume) << static_cast<int>(c);
+        EXPECT_TRUE(r._costume[c].isConditionalCostume) << static_cast<int>(c);
+    }
+    // Saved at once, and what is stored now reads without mends.
+    std::vector<std::string> repairs;
+    EXPECT_EQ(GameData::ByteArrayToObject(Base64::Decode(StoredText()), &repairs), r);
+    EXPECT_TRUE(repairs.empty());
+}
+
+TEST_F(GameDataTest, AHundredMegabytesOfBooleansAreRefusedWithinAFewCopiesOfTheText) {
+    // A valid stream of one array of 75 million booleans: 100 MB of Base64.
+    constexpr std::int32_t kCount = 75'000'000;
+    std::vector<std::uint8_t> bytes = {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,
+                                       0, 0, 0, 0, 0, 0,    15,   1,    0,    0, 0};
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(kCount >> (8 * i)));
+    bytes.push_back(1);
+    bytes.resize(bytes.size() + kCount, 1);
+    bytes.push_back(11);
+    std::string text = Base64::Encode(bytes);
+    ASSERT_GT(text.size(), 100'000'000u);
+
+    // Bytes handed over directly (the cloud copy, the save tool's import) are refused by their size.
+    const std::size_t readPeak = engine::serial::test::PeakDuring(
+        [&] { EXPECT_THROW(GameData::ByteArrayToObject(bytes), engine::serial::SerialError); });
+    EXPECT_LT(readPeak, 1u << 20);
+    PlatformCloudSave::gameData = bytes;
+    bytes = {};
+    EXPECT_FALSE(GameData::CloudLoadSuccess());
+    PlatformCloudSave::gameData = {};
+
+    // The stored text is refused unread and kept aside; the store's own copies are all it takes.
+    Prefs().SetString(GameData::kGameDataKey, text);
+    Prefs().Save();
+    const PlayerStatistics fresh = Fresh();
+    const std::size_t loadPeak = engine::serial::test::PeakDuring([&] { GameData::LoadData(); });
+    EXPECT_LT(loadPeak, 4 * text.size());
+    EXPECT_EQ(GameData::PlayerStat(), fresh);
+    EXPECT_TRUE(app.Log().ContainsFragment("more text than any record takes"));
+    EXPECT_TRUE(app.Log().Contains("Unreadable GameData kept under GameDataBackup"));
+    EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), text);
 }
 
 TEST_F(GameDataTest, CloudLoadSuccessAdoptsTheLoadedBytes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,15 +138,8 @@ TEST_F(RecordFormat, RefusesEverythingButAPlayerRecord) {
         {"an enumeration of the wrong type",
          [](auto&, Object& root) { *root.Member("_currentCostume") = *root.Member("_reviewTiming"); }},
         {"a null costume table", [](auto&, Object& root) { *root.Member("_costume") = Value::Null(); }},
-        {"32 costume entries",
-         [](auto&, Object& root) {
-             PairsOf(root).items.pop_back();
-             PairsOf(root).lengths[0] = 32;
-         }},
         {"a repeated costume key",
          [](auto&, Object& root) { Pair(root, 5).items[0] = Pair(root, 4).items[0]; }},
-        {"a costume key out of range",
-         [](auto&, Object& root) { Pair(root, 5).items[0].object->items[0] = Value::Int32(40); }},
         {"a negative hash size",
          [](auto&, Object& root) { *Dict(root).Member("HashSize") = Value::Int32(-1); }},
         {"a null costume entry", [](auto&, Object& root) { Pair(root, 3).items[1] = Value::Null(); }},
@@ -164,6 +158,173 @@ TEST_F(RecordFormat, RefusesEverythingButAPlayerRecord) {
     }
     // Sanity: the unspoiled graph is accepted.
     EXPECT_NO_THROW(GameData::ByteArrayToObject(Spoiled([](auto&, Object&) {})));
+}
+
+using Entries = std::vector<PlayerStatistics::CostumeMap::Entry>;
+using Info = PlayerStatistics::CostumeInfo;
+using TYPE = Enums::COSTUME_TYPE;
+
+Entries EntriesOf(const PlayerStatistics& r) {
+    return {r._costume.begin(), r._costume.end()};
+}
+
+Entries Without(Entries entries, std::initializer_list<int> costumes) {
+    std::erase_if(entries, [&](const auto& e) {
+        return std::find(costumes.begin(), costumes.end(), static_cast<int>(e.first)) != costumes.end();
+    });
+    return entries;
+}
+
+Entries Plus(Entries entries, const Entries& more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+// r with its table rebuilt from entries, added in order.
+PlayerStatistics WithEntries(PlayerStatistics r, const Entries& entries) {
+    r._costume = {};
+    for (const auto& [costume, info] : entries) r._costume.Add(costume, info);
+    return r;
+}
+
+Enums::COSTUME C(int value) {
+    return static_cast<Enums::COSTUME>(value);
+}
+
+// Records an older build or damage could leave: each is read with the listed mends, and comes out as the
+// expected record, which reads back unchanged.
+TEST_F(RecordFormat, MendsCostumeTablesAndEnumerationsOutsideTheirValues) {
+    const PlayerStatistics base = test::ParseDescription(FixtureText("record-seed1.txt") + "\n");
+    const Entries all = EntriesOf(base);
+    Entries forty = all;
+    forty.insert(forty.begin() + 5, {C(40), Info(TYPE::Epic, true, false)});
+    const PlayerStatistics withForty = WithEntries(base, forty);
+    struct Case {
+        const char* name;
+        std::function<PlayerStatistics()> stored;
+        std::function<PlayerStatistics()> expected;
+        std::vector<std::string> repairs;
+    };
+    const Case cases[] = {
+        {"one missing entry",
+         [&] { return WithEntries(base, Without(all, {17})); },
+         [&] {
+             return WithEntries(base, Plus(Without(all, {17}), {{C(17), Info(TYPE::Rare, false, false)}}));
+         },
+         {"the costume table lacked 17: filled from the initial table"}},
+        {"three missing entries, one of them owned from the start",
+         [&] {
+             return WithEntries(base, Without(all, {2, 31, 32}));
+         },
+         [&] {
+             return WithEntries(base,
+                                Plus(Without(all, {2, 31, 32}), {{C(2), Info(TYPE::Rare, true, false)},
+                                                                 {C(31), Info(TYPE::Normal, false, true)},
+                                                                 {C(32), Info(TYPE::Epic, false, true)}}));
+         },
+         {"the costume table lacked 2, 31, 32: filled from the initial table"}},
+        {"an extra value 40",
+         [&] { return withForty; },
+         [&] {
+             // Dropping an entry changes neither the version nor the bucket count of the stored table.
+             PlayerStatistics r = base;
+             r._costume = *PlayerStatistics::CostumeMap::Restore(withForty._costume.Version(),
+                                                                 withForty._costume.HashSize(), all);
+             return r;
+         },
+         {"costume value 40 is no costume: dropped from the table"}},
+        {"a current costume of 99",
+         [&] {
+             PlayerStatistics r = base;
+             r._currentCostume = C(99);
+             return r;
+         },
+         [&] {
+             PlayerStatistics r = base;
+             r._currentCostume = Enums::COSTUME::Normal;
+             return r;
+         },
+         {"_currentCostume 99 is no costume: set to Normal (0)"}},
+        {"a current costume of 33, the count of costumes",
+         [&] {
+             PlayerStatistics r = base;
+             r._currentCostume = Enums::COSTUME::Count;
+             return r;
+         },
+         [&] {
+             PlayerStatistics r = base;
+             r._currentCostume = Enums::COSTUME::Normal;
+             return r;
+         },
+         {"_currentCostume 33 is no costume: set to Normal (0)"}},
+        {"a review timing of -3",
+         [&] {
+             PlayerStatistics r = base;
+             r._reviewTiming = static_cast<Enums::REVIEW_TIMING>(-3);
+             return r;
+         },
+         [&] {
+             PlayerStatistics r = base;
+             r._reviewTiming = Enums::REVIEW_TIMING::FIRST_GACHA_PLAY;
+             return r;
+         },
+         {"_reviewTiming -3 is out of range: set to FIRST_GACHA_PLAY (1)"}},
+        {"a costume type of 9",
+         [&] {
+             PlayerStatistics r = base;
+             r._costume[Enums::COSTUME::Witch].costumeType = static_cast<TYPE>(9);
+             r._costume[Enums::COSTUME::Witch].isUnlockCostume = true;
+             return r;
+         },
+         [&] {
+             PlayerStatistics r = base;
+             r._costume[Enums::COSTUME::Witch] = Info(TYPE::Epic, true, false);
+             return r;
+         },
+         {"costume 6 had costume type 9: set to its initial 2"}},
+        {"an empty table, as the runtime writes one that never held an entry",
+         [&] { return WithEntries(base, {}); },
+         [&] {
+             GameData::Initialize();
+             PlayerStatistics r = base;
+             r._costume = GameData::PlayerStat()._costume;
+             return r;
+         },
+         {"the costume table lacked 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, "
+          "20, "
+          "21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32: filled from the initial table"}},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = GameData::ObjectToByteArray(c.stored());
+        std::vector<std::string> repairs;
+        app.Log().Clear();
+        const PlayerStatistics read = GameData::ByteArrayToObject(bytes, &repairs);
+        EXPECT_EQ(repairs, c.repairs) << c.name;
+        for (const std::string& r : c.repairs)
+            EXPECT_TRUE(app.Log().Contains("GameData mended: " + r)) << c.name << ": not logged: " << r;
+        const PlayerStatistics expected = c.expected();
+        EXPECT_EQ(test::Describe(read), test::Describe(expected)) << c.name;
+        EXPECT_EQ(read._costume.Version(), expected._costume.Version()) << c.name;
+        EXPECT_EQ(read._costume.HashSize(), expected._costume.HashSize()) << c.name;
+        repairs.clear();
+        EXPECT_EQ(GameData::ByteArrayToObject(GameData::ObjectToByteArray(read), &repairs), read) << c.name;
+        EXPECT_TRUE(repairs.empty()) << c.name;
+    }
+}
+
+TEST_F(RecordFormat, RefusesMoreBytesThanARecordTakes) {
+    // A valid stream of a million booleans: refused by its size before anything is parsed.
+    std::vector<std::uint8_t> bytes = {0, 1, 0, 0,  0, 0xFF, 0xFF, 0xFF, 0xFF, 1,    0,    0,    0, 0,
+                                       0, 0, 0, 15, 1, 0,    0,    0,    0x40, 0x42, 0x0F, 0x00, 1};
+    bytes.resize(bytes.size() + 1000000, 1);
+    bytes.push_back(11);
+    EXPECT_NO_THROW(engine::serial::NrbfReader().Read(bytes));
+    try {
+        GameData::ByteArrayToObject(bytes);
+        ADD_FAILURE() << "accepted";
+    } catch (const SerialError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than any record takes"), std::string::npos) << e.what();
+    }
 }
 
 // Compiles the record's types with Mono (as library "Brisvane") and converts a file with it.

@@ -1,0 +1,3 @@
+// The byte-following operator new of this test program.
+
+#include "engine/serial/HeldBytesOperators.h"
