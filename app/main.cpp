@@ -13,6 +13,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Snapshot.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
 #include "app/CommandLine.h"
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     }
 
     engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless});
+    // Held until exit, so that the save tool does not change the record under the running game.
+    engine::FolderLock dataLock(engine::Platform::DataFolder(), engine::FolderLock::Mode::Exclusive);
+    if (dataLock.Busy()) {
+        std::fprintf(stderr, "brisvane: %s; is the game running already?\n", dataLock.Problem().c_str());
+        return 1;
+    }
     if (cl->seed) engine::Random::Seed(*cl->seed);
 
     int status = 0;

@@ -1,16 +1,20 @@
 #include "tools/savetool/SaveTool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/serial/Base64.h"
 #include "engine/serial/SerialError.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "game/progress/GameData.h"
 
@@ -27,7 +31,8 @@ constexpr const char* kUsage =
     "  prefs list                    every preference with its kind and value\n"
     "  prefs get KEY                 one preference's value\n"
     "  prefs set KEY VALUE --int|--text\n"
-    "The data folder defaults to the game's own; the preferences are DIR/prefs.db.\n";
+    "The data folder defaults to the game's own; the preferences are DIR/prefs.db. import, reset and\n"
+    "prefs set are refused while the game runs on the folder.\n";
 
 nlohmann::ordered_json ToJson(const PlayerStatistics& r) {
     nlohmann::ordered_json j;
@@ -60,6 +65,18 @@ std::string Trimmed(std::string text) {
     std::size_t start = 0;
     while (start < text.size() && blank(text[start])) ++start;
     return text.substr(start);
+}
+
+// A record is a few kilobytes: a larger input is refused unread, and at most one byte past the limit is read,
+// so that /dev/zero or an endless pipe end at once.
+constexpr std::size_t kMaxImportText = std::size_t{1} << 20;
+
+// Reads up to kMaxImportText + 1 bytes; false on a read error.
+bool ReadCapped(std::istream& in, std::string& text) {
+    text.assign(kMaxImportText + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
 }
 
 class Command {
@@ -103,8 +120,39 @@ private:
         return 2;
     }
 
+    // False (with a message) when the preferences could not be read at all.
+    bool CanRead() {
+        if (Prefs().Readable()) return true;
+        Fail("cannot read " + Prefs().Path() + ": " + Prefs().LastError());
+        return false;
+    }
+
+    // Before any change: the game must not be running on the folder (it would write its own record over
+    // this one at its next save), and the preferences must be writable. Holds the folder's lock until exit.
+    bool CanChange() {
+        const std::string& folder = engine::Platform::DataFolder();
+        _lock.emplace(folder, engine::FolderLock::Mode::Shared);
+        if (_lock->Busy()) {
+            Fail("refused: the game is running on " + folder + " (" + _lock->Problem() +
+                 "); quit it and try again; nothing was changed");
+            return false;
+        }
+        if (Prefs().Writable()) return true;
+        Fail("cannot change " + Prefs().Path() + ": " + Prefs().LastError() + "; nothing was changed");
+        return false;
+    }
+
+    // Commits the writes; false (with the reason) when they did not reach the disk.
+    bool Commit() {
+        if (Prefs().Save()) return true;
+        Fail("could not save to " + Prefs().Path() + ": " + Prefs().LastError() + "; nothing was changed");
+        Prefs().DropPending();
+        return false;
+    }
+
     // The stored record's text, or a message on err.
     bool StoredText(std::string& text) {
+        if (!CanRead()) return false;
         text = Prefs().GetString(GameData::kGameDataKey, "");
         if (!text.empty()) return true;
         Fail("no record is stored in " + Prefs().Path());
@@ -132,16 +180,20 @@ private:
     int Import(const std::string& file) {
         std::string text;
         if (file == "-") {
-            std::ostringstream s;
-            s << _in.rdbuf();
-            text = s.str();
+            if (!ReadCapped(_in, text)) return Fail("cannot read the standard input");
         } else {
+            std::error_code ec;
+            if (std::filesystem::is_directory(file, ec))
+                return Fail("cannot read " + file + ": it is a folder");
+            errno = 0;
             std::ifstream f(file, std::ios::binary);
-            if (!f) return Fail("cannot read " + file);
-            std::ostringstream s;
-            s << f.rdbuf();
-            text = s.str();
+            if (!f)
+                return Fail("cannot read " + file + (errno ? std::string(": ") + std::strerror(errno) : ""));
+            if (!ReadCapped(f, text)) return Fail("cannot read " + file);
         }
+        if (text.size() > kMaxImportText)
+            return Fail("refused: " + (file == "-" ? std::string("the input") : file) +
+                        " holds more than 1 MiB, and a player record is a few KB; nothing was changed");
         text = Trimmed(std::move(text));
         try {
             GameData::ByteArrayToObject(engine::serial::Base64::Decode(text));
@@ -149,20 +201,30 @@ private:
             return Fail(std::string("refused: this is not a Brisvane player record (") + e.what() +
                         "); nothing was changed");
         }
+        if (!CanChange()) return 1;
         Prefs().SetString(GameData::kGameDataKey, text);
-        Prefs().Save();
+        if (!Commit()) return 1;
         _out << "imported the record into " << Prefs().Path() << "\n";
         return 0;
     }
 
     int Reset() {
+        if (!CanChange()) return 1;
         GameData::Initialize();
-        GameData::SaveData(false, false);
+        std::string text;
+        try {
+            text = engine::serial::Base64::Encode(GameData::ObjectToByteArray(GameData::PlayerStat()));
+        } catch (const engine::serial::SerialError& e) {
+            return Fail(std::string("cannot make a fresh record: ") + e.what());
+        }
+        Prefs().SetString(GameData::kGameDataKey, text);
+        if (!Commit()) return 1;
         _out << "stored a fresh record in " << Prefs().Path() << "\n";
         return 0;
     }
 
     int List() {
+        if (!CanRead()) return 1;
         auto entries = Prefs().List();
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         for (const auto& e : entries)
@@ -172,6 +234,8 @@ private:
     }
 
     int Get(const std::string& key) {
+        if (key.empty()) return Fail("refused: a preference needs a key");
+        if (!CanRead()) return 1;
         for (const auto& e : Prefs().List())
             if (e.key == key) {
                 _out << (e.isInt ? std::to_string(e.intValue) : e.textValue) << "\n";
@@ -181,24 +245,26 @@ private:
     }
 
     int Set(const std::string& key, const std::string& value, const std::string& kind) {
-        if (kind == "--text") {
-            Prefs().SetString(key, value);
-        } else if (kind == "--int") {
-            int v = 0;
+        if (key.empty()) return Fail("refused: a preference needs a key; nothing was changed");
+        if (kind != "--text" && kind != "--int") return Usage();
+        int v = 0;
+        if (kind == "--int") {
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
             if (ec != std::errc() || end != value.data() + value.size() || value.empty())
                 return Fail("not a 32-bit integer: " + value);
-            Prefs().SetInt(key, v);
-        } else {
-            return Usage();
         }
-        Prefs().Save();
-        return 0;
+        if (!CanChange()) return 1;
+        if (kind == "--text")
+            Prefs().SetString(key, value);
+        else
+            Prefs().SetInt(key, v);
+        return Commit() ? 0 : 1;
     }
 
     std::istream& _in;
     std::ostream& _out;
     std::ostream& _err;
+    std::optional<engine::FolderLock> _lock;
 };
 
 }  // namespace
