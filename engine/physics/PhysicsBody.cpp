@@ -95,6 +95,11 @@ void PhysicsBody::ApplyFactors() {
                                       free(BodyConstraints::FreezePositionZ)));
     _rigid->setAngularFactor(btVector3(free(BodyConstraints::FreezeRotationX), free(BodyConstraints::FreezeRotationY),
                                        free(BodyConstraints::FreezeRotationZ)));
+    // A body that cannot turn keeps a zero angular velocity, for which the gyroscopic term is zero: the
+    // solver need not work it out every step.
+    int flags = _rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (!FreezeRotation()) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    _rigid->setFlags(flags);
 }
 
 void PhysicsBody::ApplyGravity() {
