@@ -3,19 +3,20 @@
 #include <string>
 
 #include "content/BlockTemplates.h"
-#include "content/Costumes.h"
-#include "content/HeroScene.h"
 #include "content/FloorTiles.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "engine/core/App.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/render/BlurEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/ColorGrading.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "game/level/Block.h"
+#include "game/level/CameraFollow.h"
 #include "game/level/GameController.h"
 
 namespace brisvane::content {
@@ -180,7 +181,7 @@ SceneObject* BuildDirectionGuide(Scene& scene) {
     return guide;
 }
 
-SceneObject* BuildCamera(Scene& scene, const SceneObject* centre) {
+SceneObject* BuildCamera(Scene& scene, SceneObject* centre) {
     SceneObject* camera = scene.CreateObject("Main Camera");
     camera->SetTag("MainCamera");
     const Vec3 lookAt = centre->GetTransform().Position() - Vec3(0, kCentreRise, 0);
@@ -190,6 +191,13 @@ SceneObject* BuildCamera(Scene& scene, const SceneObject* centre) {
     cam->SetFieldOfView(45.0f);
     cam->SetFarClip(400.0f);
     cam->SetClearColor(engine::ColorFromHex(Palette(0).sky));
+    // The screens over the game switch these on through the camera effect controller.
+    camera->AddComponent<engine::BlurEffect>()->SetEnabled(false);
+    camera->AddComponent<engine::ColorGrading>()->SetEnabled(false);
+    CameraFollow::SceneLinks follow;
+    follow.lookAt = centre;
+    follow.offset = kCameraOffset;
+    camera->AddComponent<CameraFollow>(follow);
     return camera;
 }
 
@@ -229,7 +237,6 @@ void BuildGameScene(Scene& scene) {
     links.chapter3Blocks = ChapterBlockPaths(2);
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
-    BuildHero(scene);
 }
 
 void RegisterPlatforms() {

@@ -12,6 +12,7 @@
 #include "engine/physics/BoxVolume.h"
 #include "game/common/Constants.h"
 #include "game/level/Block.h"
+#include "game/level/CameraFollow.h"
 #include "game/level/HeroFacts.h"
 #include "game/level/MonsterController.h"
 
@@ -95,7 +96,6 @@ void GameController::Awake() {
 
 void GameController::Start() {
     if (_centerObject) _centerObjectStartingPosition = _centerObject->GetTransform().Position();
-    if (_mainCamera) _cameraStartingPosition = _mainCamera->GetTransform().Position();
     SetDirectionGuide(false);
     // The scene opens on a built chain; a run's restart rebuilds it.
     if (_blockList.empty()) GenerateInitialBlock(_currentChapter);
@@ -384,7 +384,10 @@ void GameController::ResetBlocks() {
     SetDirectionGuide(false);
     if (SceneObject* centre = _centerObject.Get())
         centre->GetTransform().SetPosition(_centerObjectStartingPosition);
-    if (SceneObject* camera = _mainCamera.Get()) camera->GetTransform().SetPosition(_cameraStartingPosition);
+    // The camera's own record of where it started is the one truth.
+    if (SceneObject* camera = _mainCamera.Get())
+        if (const CameraFollow* follow = camera->GetComponent<CameraFollow>())
+            camera->GetTransform().SetPosition(follow->GetCameraStartingPosition());
 }
 
 void GameController::FireIdle(SceneObject* block) const {

@@ -56,7 +56,7 @@ public:
 
     // Registers the controller, finds "StartBlock0" and resolves the templates.
     void Awake() override;
-    // Records the centre object's and camera's start, shows the +Z guide and, when no chain exists
+    // Records the centre object's start, shows the +Z guide and, when no chain exists
     // yet, builds the current chapter's first blocks.
     void Start() override;
     // Chapter, chain length, created count and the three block names for the scene dump.
@@ -189,7 +189,6 @@ private:
     bool _prisionLeft = false;
 
     // Where the game camera stood when the scene started (a restart puts it back there).
-    engine::Vec3 _cameraStartingPosition{0};
 };
 
 }  // namespace brisvane

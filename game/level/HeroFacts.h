@@ -13,6 +13,10 @@ public:
     virtual int GetHeartCount() const = 0;
     // Completed passes through all three chapters in this run (picks start platforms).
     virtual int GetDifficultyLevel() const = 0;
+    // The camera follows the course's centre while this is set.
+    virtual bool GetCameraMove() const { return false; }
+    // The camera follows the hero while a chapter's end sequence runs.
+    virtual bool GetChpaterClear() const { return false; }
 
 protected:
     ~HeroFacts() = default;
