@@ -22,6 +22,10 @@ std::string CommandLineHelp() {
            "  --scene NAME        open this scene first\n"
            "  --dump-scene FILE   after the run, write the active scene tree as JSON\n"
            "  --screenshot FILE   after the last frame, write the window's picture as PNG\n"
+           "  --script FILE       replay a timed input script (FRAME ACTION [ARG] a line)\n"
+           "  --record FILE       write the run's input as such a script\n"
+           "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
+           "  --dump-run FILE     after the run, write its events as JSON\n"
            "  --help              show this text\n";
 }
 
@@ -69,6 +73,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.screenshot)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(cl.script)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(cl.record)) return std::nullopt;
+        } else if (a == "--dump-run") {
+            if (!value(cl.dumpRun)) return std::nullopt;
+        } else if (a == "--autoplay" || a.rfind("--autoplay=", 0) == 0) {
+            float accuracy = 1;
+            if (a.size() > 10) {
+                const std::string text = a.substr(11);
+                auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), accuracy);
+                if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !(accuracy >= 0) ||
+                    accuracy > 1) {
+                    error = "--autoplay needs an accuracy from 0 to 1, not \"" + text + "\"";
+                    return std::nullopt;
+                }
+            }
+            cl.autoplay = accuracy;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -21,6 +21,11 @@ struct CommandLine {
     std::string dumpScene;
     std::string screenshot;
     std::string scene;
+    // Scripted and automatic play.
+    std::string script;
+    std::string record;
+    std::optional<float> autoplay;  // the bot's accuracy, 0 to 1
+    std::string dumpRun;
 };
 
 // Parses argv (without the program name). On a bad argument returns nothing and sets error.

@@ -17,6 +17,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
 #include "app/CommandLine.h"
+#include "app/PlaySession.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.
@@ -43,10 +44,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (cl->seed) engine::Random::Seed(*cl->seed);
+    auto play = brisvane::PlaySession::Create(*cl, error);
+    if (!play && !error.empty()) {
+        std::fprintf(stderr, "brisvane: %s\n", error.c_str());
+        return 2;
+    }
 
     int status = 0;
     {
         engine::App app;
+        // The play driver injects before the input module reads, so its input is that frame's input.
+        if (play) play->Attach(app);
         // Input is the first module of every frame, so that everything after it sees this frame's input.
         engine::InputModule input(!cl->headless);
         app.AddModule(&input);
@@ -75,6 +83,7 @@ int main(int argc, char** argv) {
         app.AddModule(renderer.get());
         // Headless runs step a fixed 1/60 s per frame so that runs repeat exactly.
         app.Run(cl->frames, cl->headless ? 1.0f / 60.0f : 0.0f, !cl->headless);
+        if (play && !play->Finish(play->Driver().Frame())) status = 1;
 
         if (!cl->screenshot.empty()) {
             std::shared_ptr<engine::Texture> picture = renderer->CaptureScreen();

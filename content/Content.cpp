@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Costumes.h"
 #include "content/GameScene.h"
 #include "content/PlaceholderScene.h"
 #include "engine/core/App.h"
@@ -8,6 +9,7 @@ namespace brisvane::content {
 
 void RegisterAll() {
     RegisterPlaceholderScene();
+    RegisterCostumes();
     RegisterGameScene();
 }
 

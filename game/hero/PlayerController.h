@@ -1,20 +1,155 @@
 #pragma once
-// The hero. This holds the run statistics the level reads while it places items: the hearts left,
-// the average score of past runs and the loop counter that picks start platforms.
+// The hero: one finger charges the launch power while held and throws the hero toward the next block
+// when lifted. It wears one costume at a time (model, state machine, box volume, effects and trail),
+// keeps the run's statistics the level reads, and reaches the level, the record and the sound
+// manager through their shared instances.
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Trail.h"
+#include "engine/routine/Routine.h"
 #include "game/level/HeroFacts.h"
 
 namespace brisvane {
 
+// What a launch computation gives: the velocity to set.
+struct LaunchData {
+    engine::Vec3 initialVelocity{0};
+};
+
+// A scripted throw onto a point: its velocity and flight time in seconds.
+struct DirectLaunchData {
+    engine::Vec3 initialVelocity{0};
+    float timeToTarget = 0;
+};
+
 class PlayerController : public engine::Component, public HeroFacts {
 public:
+    // What the game scene wires into the hero.
+    struct SceneLinks {
+        // The costume templates, indexed by costume number.
+        std::vector<engine::Prefab> costumes;
+        // The start button (hidden while the first-time opening plays); may be empty.
+        engine::Ref<engine::SceneObject> startButton;
+        // Makes sure the process-wide game manager exists (it lives above the hero).
+        std::function<void()> ensureGameManager;
+    };
+
+    // Number of effects every costume brings, in the order of EffectIndex.
+    static constexpr int kEffectCount = 12;
+    // Indices into the effect list.
+    enum EffectIndex : int {
+        kIdleEffect = 0,
+        kTensionEffect = 1,
+        kAirEffect = 2,
+        kLandingNormalEffect = 3,
+        kLandingGoodEffect = 4,
+        kLandingExcellentEffect = 5,
+        kHeroAttackEffect = 6,
+        kHeroAttackedEffect = 7,
+        kResurrectionEffect = 8,
+        kLostHeartEffect = 9,
+        kGetCoinEffect = 10,
+        kGetHeartEffect = 11,
+    };
+    // Path suffixes of the effects after "costume-N"; the air effect and the trail are named by the
+    // costume templates.
+    static const std::array<const char*, kEffectCount> kEffectPaths;
+    static constexpr const char* kFlightTrailPath = "/Hero_FX/Fx_Trail";
+
     // The one hero of the game scene, or nullptr.
     static PlayerController* _sharedInstance;
 
     PlayerController();
+    explicit PlayerController(SceneLinks links);
     ~PlayerController() override;
 
+    // Registers the hero, makes sure the game manager exists and takes the physics body on the object.
+    void Awake() override;
+    // The level controller and every object the scene builder made exist: registers the charge
+    // sound, picks the start position, builds the costume and gives three hearts.
+    void Start() override;
+    // Zero-wait effect requests made during the last frame run here.
+    void Update() override;
+    // The fall screenshot, the input lock, charging and the optional arc sampling.
+    void FixedUpdate() override;
+    // Keeps the crouching hero on the sinking block top.
+    void LateUpdate() override;
+    // The provisional landing: a block touched in flight makes the hero ready again.
+    void OnContactStart(const engine::Contact& contact) override;
+    void Describe(nlohmann::json& out) const override;
+
+    // ---- Input (the play area forwards these) ----
+    void OnPress();
+    void OnRelease();
+    void OnDrag() {}
+
+    // ---- Launch ----
+    // Throws the hero with the charged power.
+    void Launch();
+    // Velocity of a throw with the given power toward the next block.
+    LaunchData CalculateLaunchData(float power) const;
+    // Throws any body so that it lands on the point block (at most 5 units above it).
+    void DirectLaunch(engine::PhysicsBody* rigid, const engine::Vec3& block);
+    DirectLaunchData DirectCalculateLaunchData(const engine::PhysicsBody* rigid,
+                                               const engine::Vec3& block) const;
+    // Samples the first second of the predicted arc into DrawnPath().
+    void DrawPath();
+    const std::array<engine::Vec3, 30>& DrawnPath() const { return _drawnPath; }
+    // Turns the hero toward the next block (-X when direction, else +Z) and shows the guide.
+    void SetPlayerDirection(bool direction, bool lastBlock);
+
+    // ---- Routines of the jump ----
+    engine::Routine JumpAcition();
+    // Wait, then set "PlayerReady" to the power, fire "PlayerJump", or fire "PlayerIdle".
+    void PlayerReadyToJump(float time, float value);
+    void PlayerJump(float time);
+    void PlayerIdle(float time);
+    // Wait, then start or stop the charge effect (effect 1).
+    void PlayTensionEffect(float time);
+    void StopTensionEffect(float time);
+    // Every running tween of the game.
+    static void PauseAllTweens();
+    static void ResumeAllTweens();
+
+    // ---- Appearance ----
+    // Rebuilds the hero in costume index (the record's current costume).
+    void CreateSelectedHero(int index);
+    // Activates the new costume copy and takes its body, box, state machine and effects.
+    void SetSelectedCostume(engine::SceneObject* hero);
+    // Collects the twelve effects of the copy (entries the costume lacks stay empty).
+    void GetHeroEffects(engine::SceneObject* hero, int costume);
+    // Friction for normal landings (true) or for encounters (false).
+    void SetCustomPhysics(bool isOn);
+    void PlayFlightTrail();
+    void StopFlightTrail();
+    void PlayIdleEffect(float time);
+    void PlayAirEffect(float time);
+    void PlayAttackEffect(float time);
+    void PlayAttackedEffect(float time);
+    void PlayLostHeartEffect(float time);
+    void PlayGetCoinEffect(float time);
+    void PlayGetHeartEffect(float time);
+    engine::Routine PlayResurrectionEffect(float time);
+
+    // ---- Run ----
+    // A fresh run: flags, hearts, score, time scale and the level's chain (the parts that exist yet).
+    engine::Routine RestartScene();
+    // Puts the hero at its start position and rotation.
+    void ResetPlayer();
     // Hearts left.
     int GetHeartCount() const override { return _heartCount; }
     void SetHeartCount(int count) { _heartCount = count; }
@@ -22,10 +157,137 @@ public:
     static float GetAverageValue();
     // Completed passes through all three chapters in this run.
     int GetDifficultyLevel() const override { return _difficultyLevel; }
+    int GetLandingCount() const { return _landingCount; }
+    void SetRestarted(bool isOn) { _isRestarted = isOn; }
+    bool GetRestarted() const { return _isRestarted; }
+
+    // ---- State the other hero parts, the drivers and tests read ----
+    float GetPowerValue() const { return _powerValue; }
+    bool IsJumping() const { return _isJumping; }
+    bool IsPressed() const { return _isPressed; }
+    bool GetChapterClear() const { return _chapterClear; }
+    void SetChapterClear(bool on) { _chapterClear = on; }
+    bool GetBossModeSetting() const { return _bossModeSetting; }
+    void SetBossModeSetting(bool on) { _bossModeSetting = on; }
+    void SetDebugPath(bool on) { debugPath = on; }
+    void SetPlayerAnimation(bool on) { _playerAnimation = on; }
+    int GetComboCount() const { return _comboCount; }
+    float GetLastDistance() const { return _pDistance; }
+    engine::PhysicsBody* GetRigidbody() const { return _playerRigidbody.Get(); }
+    engine::BoxVolume* GetBoxCollider() const { return _playerBoxCollider.Get(); }
+    engine::Animator* GetAnimator() const { return _playerAnimator.Get(); }
+    engine::Trail* GetFlightTrail() const { return _flightTrail.Get(); }
+    // Effect i of the current costume, or nullptr.
+    engine::ParticleEffect* GetEffect(int i) const;
+    size_t EffectCount() const { return _effects.size(); }
+    const engine::Vec3& GetStartingPosition() const { return _playerStartingPosition; }
+    // The first charged power of a launch and its velocity, as the last launch used them.
+    float GetLastLaunchPower() const { return _lastLaunchPower; }
+
+    // The three start positions.
+    static constexpr engine::Vec3 kIntroPosition{23.97f, 2.98f, -44.34f};
+    static constexpr engine::Vec3 kNormalPosition{23.97f, 2.98f, -30.45f};
+    static constexpr engine::Vec3 kBonusPosition{23.97f, 30.0f, -30.45f};
 
 private:
+    // Zero-or-short waits requested every physics step would make a routine per step; these few
+    // actions wait in a fixed queue instead and run from Update in the order they were asked for.
+    enum class Deferred : uint8_t {
+        ReadyToJump,
+        Jump,
+        Idle,
+        PlayTension,
+        StopTension,
+        PlayIdle,
+        PlayAir,
+        PlayAttack,
+        PlayAttacked,
+        PlayLostHeart,
+        PlayGetCoin,
+        PlayGetHeart
+    };
+    struct DeferredAction {
+        Deferred action;
+        uint64_t notBeforeFrame;  // a wait of 0 resumes on the next frame
+        double due;               // game time
+    };
+    void Defer(Deferred action, float time);
+    void RunDeferred(Deferred action);
+    void PlayEffect(int index);
+    void StopEffect(int index);
+
+    // The box volume of the current block (on it or its children), or nullptr.
+    engine::BoxVolume* CurrentBlockVolume() const;
+    engine::Animator* CurrentBlockAnimator() const;
+    void SetBlockJumpSpeed(float value) const;
+    void LogLaunch(const engine::Vec3& velocity) const;
+
+    SceneLinks _links;
+
+    std::vector<engine::Prefab> _cosutmes;
+    engine::Ref<engine::PhysicsBody> _playerRigidbody;
+    engine::Ref<engine::BoxVolume> _playerBoxCollider;
+    engine::Ref<engine::Animator> _playerAnimator;
+    int _playerReady = 0;
+    int _playerJump = 0;
+    int _playerIdle = 0;
+    int _blockIdle = 0;
+    int _blockJump = 0;
+    int _blockJumpSpeed = 0;
+    engine::Ref<engine::SceneObject> _startButton;
+    engine::Ref<engine::Trail> _flightTrail;
+    std::vector<engine::Ref<engine::ParticleEffect>> _effects;
+    engine::Ref<engine::SceneObject> _forceObject;
+    float _powerValue = 0;
+    bool _isJumping = false;
+    bool _isPressed = false;
+    bool _onCameraMove = false;
+    bool debugPath = false;
+    bool _playerAnimation = true;
+    bool _bossMode = false;
+    bool _bossModeSetting = false;
+    int _landingCount = 0;
+    engine::Vec3 _playerStartingPosition{0};
+    engine::Quat _playerStartingRotation{1, 0, 0, 0};
+    bool _isDead = false;
     int _heartCount = 0;
+    bool _destroyeddMonster = false;
+    bool _isRespawned = false;
+    bool _isRestarted = false;
+    bool _chapterClear = false;
+    bool _isFallen = false;
+    std::array<engine::Vec3, 3> path{};
+    bool _bossAttack = false;
+    bool _bossHitted = false;
+    float _pDistance = 0;
+    int _comboCount = 0;
+    engine::Vec3 _introPosition = kIntroPosition;
+    engine::Vec3 _bonusPosition = kBonusPosition;
+    engine::Vec3 _normalPosition = kNormalPosition;
+    bool _isAttacked = false;
+    bool _bossDead = false;
+    bool _isTaken = false;
     int _difficultyLevel = 0;
+    uint64_t _processRoutine = 0;
+    bool _isBestScore = false;
+    bool _comboOver5Times = false;
+    bool _killedBoss = false;
+    bool _processWithoutEffect = false;
+    bool _heroJumpedToPrision = false;
+    bool _test = false;
+    int _jumpedBlockCount = 0;
+    engine::Vec3 savedVelocity{0};
+    engine::Vec3 savedAngularVelocity{0};
+    engine::Vec3 savedPosition{0};
+
+    std::vector<DeferredAction> _deferred;
+    std::vector<DeferredAction> _deferredDue;
+    std::array<engine::Vec3, 30> _drawnPath{};
+    float _lastLaunchPower = 0;
+    // The costume's model root (sinks with the block top while charging) and its number.
+    engine::Ref<engine::SceneObject> _modelRoot;
+    int _costumeShown = -1;
+    float _modelRestY = 0;
 };
 
 }  // namespace brisvane

@@ -1,0 +1,57 @@
+#include "content/HeroScene.h"
+
+#include "content/Costumes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PlayArea.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/app/GameManager.h"
+#include "game/hero/PlayerController.h"
+#include "game/progress/GameData.h"
+#include "game/ui/ShareUIController.h"
+
+namespace brisvane::content {
+
+using engine::SceneObject;
+
+SceneObject* BuildHero(engine::Scene& scene) {
+    // The opening picture story is not part of the game yet; until it is, a first launch counts it as
+    // watched, so the hero starts on the start block with input open instead of waiting forever.
+    if (!GameData::GetOpeningWatched()) {
+        engine::Log::Info("No opening story in this build: the opening counts as watched");
+        GameData::SetOpeningWatched(true);
+    }
+
+    SceneObject* hero = scene.CreateObject("Player");
+    hero->SetTag("Player");
+    hero->GetTransform().SetPosition(PlayerController::kNormalPosition);
+    auto* body = hero->AddComponent<engine::PhysicsBody>();
+    body->SetMass(1);
+    body->SetFreezeRotation(true);
+    SceneObject* force = scene.CreateObject("ForceObject", hero);
+    force->GetTransform().SetLocalPosition({0, 0.3f, 0.2f});
+
+    PlayerController::SceneLinks links;
+    for (const std::string& path : CostumePaths()) {
+        const engine::Prefab* prefab = engine::Prefabs::Find(path);
+        if (!prefab) engine::Log::Error("Game scene: no costume template \"" + path + "\"");
+        links.costumes.push_back(prefab ? *prefab : engine::Prefab{});
+    }
+    links.ensureGameManager = [] { GameManager::GetSharedInstance(); };
+    auto* player = hero->AddComponent<PlayerController>(std::move(links));
+
+    // The lowest canvas: the play area takes the finger wherever no screen element does.
+    engine::Canvas* canvas = engine::UiBuilder::CreateCanvas(scene, "PlayCanvas", -100);
+    engine::PlayArea* area = engine::UiBuilder::CreatePlayArea(canvas->Owner());
+    area->OnPress().AddListener(player, [player](const engine::PointerEvent&) { player->OnPress(); });
+    area->OnRelease().AddListener(player, [player](const engine::PointerEvent&) { player->OnRelease(); });
+    area->OnDrag().AddListener(player, [player](const engine::PointerEvent&) { player->OnDrag(); });
+
+    scene.CreateObject("ShareUI")->AddComponent<ShareUIController>();
+    return hero;
+}
+
+}  // namespace brisvane::content

@@ -1,0 +1,109 @@
+#include "game/play/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "game/common/Constants.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameController.h"
+#include "game/progress/GameData.h"
+#include "game/ui/MainUIController.h"
+
+namespace brisvane {
+
+namespace {
+// Frames the hero stands still before the bot presses, so a landing settles first.
+constexpr uint64_t kSettleFrames = 3;
+// Spread of a normal error that misses half the time at accuracy 0.5 (the median of |N(0, 1)|).
+constexpr float kHalfMiss = 1.4826f;
+}  // namespace
+
+AutoPlayer::AutoPlayer(float accuracy, uint64_t seed)
+    : _accuracy(std::clamp(accuracy, 0.0f, 1.0f)), _rng(seed ^ 0x9E3779B97F4A7C15ull) {}
+
+float AutoPlayer::FlightTime(float takeOffY, float landingY) {
+    const float v = Constants::_fixedYValue;
+    const float g = -Constants::_gravity;
+    const float drop = takeOffY - landingY;
+    const float disc = v * v + 2 * g * drop;
+    return disc <= 0 ? v / g : (v + std::sqrt(disc)) / g;
+}
+
+float AutoPlayer::PowerFor(const engine::Vec3& hero, const engine::Vec3& target, bool direction,
+                           float heroFootY) {
+    const float along = direction ? hero.x - target.x : target.z - hero.z;
+    return along / FlightTime(heroFootY, target.y);
+}
+
+float AutoPlayer::ErrorSpread(float accuracy, float halfLength) {
+    if (accuracy >= 1) return 0;
+    return kHalfMiss * halfLength * (1 - accuracy) / std::max(accuracy, 0.05f);
+}
+
+float AutoPlayer::Gaussian() {
+    // Box-Muller on the bot's own generator, the same on every platform.
+    const double u1 = (static_cast<double>(_rng() >> 11) + 0.5) * 0x1.0p-53;
+    const double u2 = static_cast<double>(_rng() >> 11) * 0x1.0p-53;
+    return static_cast<float>(std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979323846 * u2));
+}
+
+void AutoPlayer::Step(uint64_t frame) {
+    PlayerController* hero = PlayerController::_sharedInstance;
+    GameController* level = GameController::_sharedInstance;
+    if (!hero || !level) return;
+    const float cx = engine::Screen::Width() * 0.5f, cy = engine::Screen::Height() * 0.5f;
+
+    if (_holding) {
+        // The power the hero would launch with if released now, and what one more frame adds.
+        const float steps = engine::Time::TimeScale() *
+                            std::max(engine::Time::UnscaledDeltaTime(), 1.0f / 240.0f) /
+                            engine::Time::FixedDeltaTime();
+        const float perFrame = steps * Constants::_powerUpValue;
+        const float power = hero->GetPowerValue();
+        const bool lost = !hero->IsPressed() && frame > _pressFrame + 1;
+        if (lost || power + perFrame * 0.5f >= _target || power >= Constants::_maxPowerValue) {
+            engine::Input::InjectRelease(cx, cy);
+            _holding = false;
+            _wasReady = false;
+        }
+        return;
+    }
+
+    MainUIController* ui = MainUIController::Instance();
+    const bool ready = !hero->IsJumping() && !hero->IsPressed() && GameData::GetOpeningWatched() &&
+                       !(ui && ui->GetStartTouchStatus()) && level->GetNextBlock();
+    engine::PhysicsBody* body = hero->GetRigidbody();
+    const bool still = body && glm::length(body->Velocity()) < 0.05f;
+    if (!ready || !still) {
+        _wasReady = false;
+        return;
+    }
+    if (!_wasReady) {
+        _wasReady = true;
+        _readySince = frame;
+    }
+    if (frame < _readySince + kSettleFrames) return;
+
+    const engine::SceneObject* next = level->GetNextBlock();
+    const bool direction = level->GetDirection();
+    const engine::Vec3 h = hero->Owner()->GetTransform().Position();
+    const engine::Vec3 n = next->GetTransform().Position();
+    float foot = h.y;
+    if (const engine::BoxVolume* box = hero->GetBoxCollider()) {
+        const engine::Bounds b = box->WorldBounds();
+        foot = b.center.y - box->Size().y * 0.5f;
+    }
+    const engine::Vec3 size = GameController::BlockSize(next);
+    const float half = 0.5f * (direction ? size.x : size.z);
+    const float error = ErrorSpread(_accuracy, half) * (_accuracy >= 1 ? 0.0f : Gaussian());
+    const engine::Vec3 aim = n + (direction ? engine::Vec3(-error, 0, 0) : engine::Vec3(0, 0, error));
+    _target = std::clamp(PowerFor(h, aim, direction, foot), 0.0f, Constants::_maxPowerValue);
+    engine::Input::InjectPress(cx, cy);
+    _holding = true;
+    _pressFrame = frame;
+}
+
+}  // namespace brisvane

@@ -1,0 +1,47 @@
+#pragma once
+// A bot that plays through the input layer only: when the hero stands ready it reads the hero's and the
+// next block's positions, works out the power whose ballistic flight ends at the block's centre, and
+// holds the button until the charge is as close to that as whole frames allow. Its aim is off by an
+// error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks.
+
+#include <cstdint>
+#include <random>
+
+#include "engine/core/Math.h"
+
+namespace brisvane {
+
+class AutoPlayer {
+public:
+    // accuracy in [0, 1]; seed gives the bot its own draws, so the game's random draws stay as they are.
+    AutoPlayer(float accuracy, uint64_t seed);
+
+    // The flight time of a launch (vertical speed 15, gravity -22) from a take-off height to a landing
+    // height (the hero's foot and the block top).
+    static float FlightTime(float takeOffY, float landingY);
+    // The power that carries the hero from hero to target along the course (-X when direction, else +Z).
+    static float PowerFor(const engine::Vec3& hero, const engine::Vec3& target, bool direction,
+                          float heroFootY);
+    // Standard deviation of the aim's error along the course for a block of that half length.
+    static float ErrorSpread(float accuracy, float halfLength);
+
+    // Called once per frame before input is read: presses or releases as the plan asks.
+    void Step(uint64_t frame);
+
+    // The power the bot aims for in the current hold (0 when not holding).
+    float TargetPower() const { return _target; }
+    float Accuracy() const { return _accuracy; }
+
+private:
+    float Gaussian();
+
+    float _accuracy;
+    std::mt19937_64 _rng;
+    bool _holding = false;
+    uint64_t _pressFrame = 0;
+    uint64_t _readySince = 0;
+    bool _wasReady = false;
+    float _target = 0;
+};
+
+}  // namespace brisvane
