@@ -1,6 +1,7 @@
 #include "game/localisation/LocalizationParsingManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
@@ -20,7 +21,24 @@ LocalizationTable& Table() {
     return table;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The index-th subtag of a language code ("zh_Hant_TW.UTF-8": "zh", "Hant", "TW"): the encoding, modifier
+// and any further languages after '.', '@' or ':' are left out; '-' and '_' both separate subtags.
+std::string_view Subtag(std::string_view code, int index) {
+    code = code.substr(0, code.find_first_of(".@:"));
+    for (int i = 0; i < index; ++i) {
+        const size_t separator = code.find_first_of("-_");
+        if (separator == std::string_view::npos) return {};
+        code.remove_prefix(separator + 1);
+    }
+    return code.substr(0, code.find_first_of("-_"));
+}
 
 // Reads and parses a language's table; nothing when the asset is missing or is not a table at all.
 std::optional<LocalizationParseResult> ReadTable(const std::string& path) {
@@ -39,16 +57,23 @@ std::optional<LocalizationParseResult> ReadTable(const std::string& path) {
 
 }  // namespace
 
-const LocalizationTable& LocalizationParsingManager::localXmlDic() { return Table(); }
+const LocalizationTable& LocalizationParsingManager::localXmlDic() {
+    return Table();
+}
 
-LocalizationParsingManager::LanguageType LocalizationParsingManager::LanguageFromDevice(std::string_view code) {
-    if (StartsWith(code, "ja")) return LanguageType::Japanese;
-    if (StartsWith(code, "ko")) return LanguageType::Korean;
-    if (StartsWith(code, "zh-")) {
-        for (std::string_view s : {"zh-hans", "zh-cn", "zh-sg", "zh-my"})
-            if (StartsWith(code, s)) return LanguageType::Chinese_Simplified;
-        for (std::string_view t : {"zh-hant", "zh-tw", "zh-hk", "zh-mo"})
-            if (StartsWith(code, t)) return LanguageType::Chinese_Traditional;
+LocalizationParsingManager::LanguageType LocalizationParsingManager::LanguageFromDevice(
+    std::string_view code) {
+    // Whole subtags only: "kok" (Konkani) is not "ko", nor "jam" "ja".
+    const std::string_view primary = Subtag(code, 0);
+    if (SameText(primary, "ja")) return LanguageType::Japanese;
+    if (SameText(primary, "ko")) return LanguageType::Korean;
+    if (SameText(primary, "zh")) {
+        // The script or region after the language.
+        const std::string_view second = Subtag(code, 1);
+        for (std::string_view s : {"hans", "cn", "sg", "my"})
+            if (SameText(second, s)) return LanguageType::Chinese_Simplified;
+        for (std::string_view t : {"hant", "tw", "hk", "mo"})
+            if (SameText(second, t)) return LanguageType::Chinese_Traditional;
     }
     return LanguageType::English;  // generic Chinese and every other language
 }
@@ -62,7 +87,8 @@ void LocalizationParsingManager::Awake() {
     if (!Owner()->Parent()) engine::DontDestroyOnLoad(Owner());
     int index = engine::Preferences::Shared().GetInt(kIndexKey, -1);
     if (index < -1 || index >= kLanguageCount) {
-        engine::Log::Warning("LocalizationIndex " + std::to_string(index) + " is not a language; using the device language");
+        engine::Log::Warning("LocalizationIndex " + std::to_string(index) +
+                             " is not a language; using the device language");
         index = -1;
     }
     _currentLanguage = index == -1 ? LanguageFromDevice(engine::Platform::DeviceLanguage())
@@ -117,11 +143,15 @@ const std::string* LocalizationParsingManager::LocalizationText(std::string_view
 
 std::string LocalizationParsingManager::GetLocalFont(LanguageType lang) const {
     switch (lang) {
-        case LanguageType::English: return "Font/Roboto-Black";
-        case LanguageType::Korean: return "Font/BMDOHYEON_ttf";
-        case LanguageType::Japanese: return "Font/NotoSansJP-Black";
+        case LanguageType::English:
+            return "Font/Roboto-Black";
+        case LanguageType::Korean:
+            return "Font/BMDOHYEON_ttf";
+        case LanguageType::Japanese:
+            return "Font/NotoSansJP-Black";
         case LanguageType::Chinese_Simplified:
-        case LanguageType::Chinese_Traditional: return "Arial.ttf";
+        case LanguageType::Chinese_Traditional:
+            return "Arial.ttf";
     }
     return "Font/Roboto-Black";
 }
@@ -140,7 +170,9 @@ void LocalizationParsingManager::DeleteOnLocalization(const Action& action) {
     if (it != _onLanguageChange.end()) _onLanguageChange.erase(it);
 }
 
-void LocalizationParsingManager::ClearLocalization() { _onLanguageChange.clear(); }
+void LocalizationParsingManager::ClearLocalization() {
+    _onLanguageChange.clear();
+}
 
 void LocalizationParsingManager::Describe(nlohmann::json& out) const {
     out["currentLanguage"] = static_cast<int>(_currentLanguage);

@@ -51,11 +51,14 @@ public:
     void ClearLocalization();
     size_t RefreshActionCount() const { return _onLanguageChange.size(); }
 
-    // The language a device language code selects ("ko-kr" Korean, generic "zh" English).
+    // The language a device language code selects, by whole subtags in any letter case: "ko", "ko_KR" and
+    // "ko-KR.UTF-8" are Korean, "kok_IN" is not; "zh-Hans", "zh_CN" are Simplified Chinese, "zh-Hant",
+    // "zh_TW" Traditional, generic "zh" and every other language English.
     static LanguageType LanguageFromDevice(std::string_view deviceCode);
 
     // The languages' codes in LanguageType order (fonts use these; tables use localCode).
-    static constexpr std::array<const char*, kLanguageCount> kLanguageCodes{"en", "ko", "ja", "zh-Hans", "zh-Hant"};
+    static constexpr std::array<const char*, kLanguageCount> kLanguageCodes{"en", "ko", "ja", "zh-Hans",
+                                                                            "zh-Hant"};
     // Codes naming each language's table asset, indexed by LanguageType.
     std::array<std::string, kLanguageCount> localCode{"en", "ko", "ja", "zh-Hans", "zh-Hant"};
 

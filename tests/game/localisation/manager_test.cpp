@@ -33,9 +33,43 @@ TEST(LocalizationManagerTest, DeviceLanguageChoosesTheTable) {
         Lang expected;
     };
     const Case cases[] = {
-        {"ko-kr", Lang::Korean},           {"ja", Lang::Japanese},         {"fr-fr", Lang::English},
-        {"zh", Lang::English},             {"zh-cn", Lang::Chinese_Simplified}, {"zh-hans", Lang::Chinese_Simplified},
-        {"zh-tw", Lang::Chinese_Traditional}, {"zh-hant-hk", Lang::Chinese_Traditional}, {"en-us", Lang::English},
+        {"ko", Lang::Korean},
+        {"ko-kr", Lang::Korean},
+        {"ko_KR", Lang::Korean},
+        {"ko-KR.UTF-8", Lang::Korean},
+        {"KO", Lang::Korean},
+        {"ko@euro", Lang::Korean},
+        {"ko:en", Lang::Korean},
+        {"kok", Lang::English},  // Konkani: the whole code counts, not its first letters
+        {"kok_IN", Lang::English},
+        {"kok-IN.UTF-8", Lang::English},
+        {"kor", Lang::English},
+        {"k", Lang::English},
+        {"ja", Lang::Japanese},
+        {"ja_JP.UTF-8", Lang::Japanese},
+        {"jam", Lang::English},  // Jamaican Creole
+        {"jv", Lang::English},
+        {"fr-fr", Lang::English},
+        {"en-us", Lang::English},
+        {"", Lang::English},
+        {"zh", Lang::English},
+        {"zh-", Lang::English},
+        {"zh.UTF-8", Lang::English},
+        {"zh-cn", Lang::Chinese_Simplified},
+        {"zh_CN.UTF-8", Lang::Chinese_Simplified},
+        {"zh-hans", Lang::Chinese_Simplified},
+        {"zh-Hans-HK", Lang::Chinese_Simplified},  // the script decides before the region
+        {"zh_SG", Lang::Chinese_Simplified},
+        {"zh-my", Lang::Chinese_Simplified},
+        {"zh-tw", Lang::Chinese_Traditional},
+        {"zh_TW.Big5", Lang::Chinese_Traditional},
+        {"zh-hant-hk", Lang::Chinese_Traditional},
+        {"zh-HK", Lang::Chinese_Traditional},
+        {"zh_MO", Lang::Chinese_Traditional},
+        {"zh-hantx", Lang::English},  // whole subtags here too
+        {"zh-cnx", Lang::English},
+        {"zhx-cn", Lang::English},
+        {"yue-hk", Lang::English},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
@@ -48,7 +82,8 @@ TEST(LocalizationManagerTest, DeviceLanguageChoosesTheTable) {
     EXPECT_EQ(m->currentLanguage(), Lang::Korean);
     EXPECT_EQ(m->GetCurrentFont(), "Font/BMDOHYEON_ttf");
     EXPECT_EQ(Text(m, "Button_Yes"), "예");
-    EXPECT_FALSE(engine::Preferences::Shared().HasKey("LocalizationIndex"));  // the mapped choice is not stored
+    EXPECT_FALSE(
+        engine::Preferences::Shared().HasKey("LocalizationIndex"));  // the mapped choice is not stored
     EXPECT_EQ(m->LocalizationText("No_Such_Key"), nullptr);
 }
 
@@ -104,7 +139,8 @@ TEST(LocalizationManagerTest, RefreshActionsRunInOrderAndAreDropped) {
 TEST(LocalizationManagerTest, BrokenTablesKeepTheGameRunning) {
     std::string root = engine::test::MakeTempFolder("brisvane-loc");
     std::filesystem::create_directories(root + "/Localization");
-    std::ofstream(root + "/Localization/BRV_broken.xml") << "<?xml version=\"1.0\"?><L><T><A>1</A><B>oops</T></L>";
+    std::ofstream(root + "/Localization/BRV_broken.xml")
+        << "<?xml version=\"1.0\"?><L><T><A>1</A><B>oops</T></L>";
     std::ofstream(root + "/Localization/BRV_dup.xml")
         << "<?xml version=\"1.0\"?>\n<L><T><A>first</A><B>second</B><A>again</A><C>never</C></T></L>";
     engine::Assets::AddRoot(root);
