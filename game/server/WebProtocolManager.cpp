@@ -1,6 +1,5 @@
 #include "game/server/WebProtocolManager.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -9,34 +8,13 @@
 #include "game/server/Cookie.h"
 #include "game/server/Encoder.h"
 #include "game/server/HttpClient.h"
+#include "game/server/ReplyReader.h"
 
 namespace brisvane {
 
 namespace {
 
 constexpr const char* InvalidResponseData = "invalid response data";
-
-std::string DataText(const nlohmann::json& data) {
-    if (data.is_string()) return data.get<std::string>();
-    return data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// The integer "code" of a reply; false when it is missing, not an integer or out of range.
-bool ReadCode(const nlohmann::json& json, int& code) {
-    auto it = json.find("code");
-    if (it == json.end()) return false;
-    if (it->is_number_unsigned()) {
-        auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-        code = static_cast<int>(value);
-        return true;
-    }
-    if (!it->is_number_integer()) return false;
-    auto value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
-    code = static_cast<int>(value);
-    return true;
-}
 
 }  // namespace
 
@@ -85,15 +63,29 @@ bool WebProtocolManager::Send(std::string hostname, std::shared_ptr<const WebPro
 
 void WebProtocolManager::Update() {
     if (!_sent || _finished) return;
+    if (_reading) {
+        if (_reading->IsDone()) Finish();
+        return;
+    }
     if (_failure.empty()) {
         HttpClient::Shared().PollFrame(static_cast<std::int64_t>(engine::Time::FrameCount()));
         if (!_transfer->IsDone()) {
             // Real frame time: a paused or sped-up game neither stalls nor shortens the wait.
             _elapsed += engine::Time::UnscaledDeltaTime();
             if (_elapsed < _timeout) return;
+        } else if (StartReading()) {
+            return;
         }
     }
     Finish();
+}
+
+bool WebProtocolManager::StartReading() {
+    const HttpReply& reply = _transfer->Reply();
+    if (reply.tooLarge || !reply.Succeeded()) return false;
+    // The reply is complete, so the timeout no longer runs while it is read.
+    _reading = WebProtocol::ReplyReader::Start(_isEncrypt ? Encoder::AES_decrypt(reply.body) : reply.body);
+    return true;
 }
 
 void WebProtocolManager::Finish() {
@@ -105,6 +97,7 @@ void WebProtocolManager::Finish() {
     } else {
         engine::Log::Error("response delegate is null");
     }
+    WebProtocol::ReplyReader::Release(std::move(_reading));
     engine::Destroy(Owner());
 }
 
@@ -129,23 +122,8 @@ std::unique_ptr<WebProtocol::Response> WebProtocolManager::BuildResponse() {
         response->message = reply.error.empty() ? "request time out" : reply.error;
         return response;
     }
-    std::string text = _isEncrypt ? Encoder::AES_decrypt(reply.body) : reply.body;
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    engine::Log::Info("[[ProcessResponse]] ( " + response->GetName() + " ) received! : " + text);
-    int code = 0;
-    if (!json.is_object() || !json.contains("data") || !ReadCode(json, code)) {
-        response->code = -1;
-        response->message = InvalidResponseData;
-        return response;
-    }
-    const nlohmann::json& data = json["data"];
-    if (_request->isReceivedCookie) response->ProcessWWW(reply);
-    response->code = code;
-    if (code == 0) {
-        response->ProcessResponse(data.is_object() ? data : nlohmann::json());
-    } else {
-        engine::Log::Error("[[ProcessResponse]] protocol error message : " + DataText(data));
-    }
+    WebProtocol::DeliverReply(*response, _request->isReceivedCookie, reply, _reading->Text(),
+                              _reading->Content());
     return response;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/server/ReplyReader.h"
 #include "game/server/Request.h"
 
 namespace brisvane {
@@ -34,10 +35,13 @@ public:
     // Frame time a request may wait for its reply.
     float GetTimeout() const { return _timeout; }
 
-    // Advances the transfer; gives up after the timeout; hands over the reply when it is complete.
+    // Advances the transfer; gives up after the timeout; once the reply is complete, has it read off the main
+    // loop and hands it over in the frame that reading is done.
     void Update() override;
 
 private:
+    // Starts reading a complete, successful reply off the main loop; false when there is nothing to read.
+    bool StartReading();
     void Finish();
     std::unique_ptr<WebProtocol::Response> BuildResponse();
 
@@ -52,6 +56,8 @@ private:
     // A reason the request never went out; answered as code -1 with this message.
     std::string _failure;
     std::unique_ptr<HttpTransfer> _transfer;
+    // The reply text being read; the response is built once it is done.
+    std::shared_ptr<const WebProtocol::ReplyReader::Reading> _reading;
 };
 
 }  // namespace brisvane

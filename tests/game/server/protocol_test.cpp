@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/server/Cookie.h"
 #include "game/server/HttpClient.h"
+#include "game/server/ReplyReader.h"
 #include "game/server/ServerSettings.h"
 #include "game/server/ToClient.h"
 #include "game/server/ToServer.h"
@@ -111,6 +112,63 @@ TEST(AuthorizeReplyTest, MissingHeaderLogsAndClearsTheCookie) {
     response.ProcessWWW(ReplyWithCookies({}));
     EXPECT_TRUE(log.Contains("don't recevied cookie"));
     EXPECT_TRUE(Cookie::GetSharedInstance().Headers().empty());
+}
+
+TEST(ReplyReaderTest, NestingIsCountedOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        int depth;  // the deepest nesting
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"1", 0},
+        {"[]", 1},
+        {R"({"a":[{}]})", 3},
+        {R"([[],[[]],[]])", 3},
+        {R"(["[[[", "{{"])", 1},   // brackets in strings are text
+        {R"(["\"[[[", "x"])", 1},  // an escaped quote does not end the string
+        {R"(["\\", [[]]])", 3},    // an escaped backslash does not escape the quote after it
+        {R"(["\\\"[", [1]])", 2},  // nor does a backslash before an escaped quote
+        {"]]]][[", 2},             // closing more than was opened never counts below zero
+        {"\"[[[", 0},              // an unterminated string runs to the end
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(WebProtocol::NestsDeeperThan(c.text, c.depth)) << c.text;
+        if (c.depth > 0) {
+            EXPECT_TRUE(WebProtocol::NestsDeeperThan(c.text, c.depth - 1)) << c.text;
+        }
+    }
+}
+
+TEST(ReplyReaderTest, ValidRepliesAreCodeAndDataObjects) {
+    struct Case {
+        std::string text;
+        bool valid;
+        int code;
+        std::string errorText;
+    };
+    const std::string nul("{\"code\":0,\"data\":{}}\0junk", 25);
+    const Case cases[] = {
+        {R"({"code":0,"data":{"n":1}})", true, 0, ""},
+        {R"({"code":7,"data":"bad token"})", true, 7, "bad token"},
+        {R"({"code":-3,"data":{"why":"x"}})", true, -3, R"({"why":"x"})"},
+        {R"({"code":2147483647,"data":null})", true, 2147483647, "null"},
+        {R"({"code":2147483648,"data":null})", false, 0, ""},
+        {R"({"code":-2147483649,"data":null})", false, 0, ""},
+        {R"({"code":0})", false, 0, ""},
+        {R"({"code":0,"data":{}} {})", false, 0, ""},  // more than one value
+        {nul, false, 0, ""},                           // the parser alone would stop at the NUL byte
+    };
+    for (const Case& c : cases) {
+        const WebProtocol::ReplyContent content = WebProtocol::ReadReply(c.text);
+        EXPECT_EQ(content.valid, c.valid) << c.text;
+        EXPECT_FALSE(content.tooDeep) << c.text;
+        EXPECT_EQ(content.code, c.code) << c.text;
+        EXPECT_EQ(content.errorText, c.errorText) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(content.data, nlohmann::json::parse(c.text)["data"]) << c.text;
+        }
+    }
 }
 
 class ServerSettingsTest : public ::testing::Test {

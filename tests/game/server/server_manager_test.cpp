@@ -13,6 +13,7 @@
 #include "game/server/Encoder.h"
 #include "game/server/HttpClient.h"
 #include "game/server/InternetChecker.h"
+#include "game/server/ReplyReader.h"
 #include "game/server/ServerManager.h"
 #include "game/server/ToClient.h"
 #include "game/server/ToServer.h"
@@ -232,6 +233,54 @@ TEST_F(ServerManagerTest, MalformedRepliesAreInvalidResponseData) {
         EXPECT_EQ(answer.readWWW, 0);
     }
     EXPECT_TRUE(_app.Log().Contains("[[ProcessResponse]] ( Recording ) received! : not json"));
+}
+
+TEST_F(ServerManagerTest, RepliesNestedDeeperThanTheLimitAreInvalidResponseData) {
+    const auto arrays = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    // levels objects {"a":{"a":...{}}}.
+    const auto objects = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i) text += R"({"a":)";
+        return text + "{}" + std::string(levels - 1, '}');
+    };
+    const int limit = WebProtocol::MaxReplyDepth;
+    struct Case {
+        std::string body;
+        int code;
+    };
+    // The reply object is the first level. 80,000 levels (160 KB) once overflowed the stack in the copy
+    // handed to the response and in the dump for the protocol error line.
+    const Case cases[] = {
+        {R"({"code":0,"data":)" + arrays(80000) + "}", -1},
+        {R"({"code":7,"data":)" + arrays(80000) + "}", -1},
+        {arrays(80000), -1},
+        {R"({"code":0,"data":)" + objects(limit - 1) + "}", 0},
+        {R"({"code":0,"data":)" + objects(limit) + "}", -1},
+        {R"({"code":3,"data":)" + arrays(limit - 1) + "}", 3},
+        {R"({"code":3,"data":)" + arrays(limit) + "}", -1},
+        // Brackets inside strings are text.
+        {R"({"code":0,"data":{"s":")" + std::string(1000, '[') + R"(\"["}})", 0},
+    };
+    engine::LogLevel threshold = engine::Log::Threshold();
+    engine::Log::SetThreshold(engine::LogLevel::Error);  // the received lines quote the whole reply
+    for (const Case& c : cases) {
+        _app.Log().Clear();
+        _server.SetReply(c.body);
+        Answer answer = Exchange(std::make_unique<RecordingRequest>());
+        const std::string head = c.body.substr(0, 30) + "... " + std::to_string(c.body.size()) + " bytes";
+        EXPECT_EQ(answer.code, c.code) << head;
+        EXPECT_EQ(answer.message, c.code == -1 ? "invalid response data" : "") << head;
+        EXPECT_EQ(answer.processed, c.code == 0 ? 1 : 0) << head;
+        EXPECT_EQ(answer.readWWW, c.code == -1 ? 0 : 1) << head;
+        if (c.code == 0) {
+            EXPECT_EQ(answer.seen, nlohmann::json::parse(c.body)["data"]) << head;
+        }
+        EXPECT_EQ(_app.Log().Contains("[[ProcessResponse]] reply nested deeper than 64 levels dropped"),
+                  c.code == -1)
+            << head;
+        EXPECT_TRUE(_app.Log().Contains("[[ProcessResponse]] ( Recording ) received! : " + c.body)) << head;
+    }
+    engine::Log::SetThreshold(threshold);
 }
 
 TEST_F(ServerManagerTest, ReplyOfExactlyTheBoundIsRead) {
