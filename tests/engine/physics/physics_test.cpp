@@ -1,9 +1,10 @@
 // Bodies, volumes, contacts, triggers, casts and determinism of the physics world.
 
+#include "engine/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/Contact.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -230,7 +230,8 @@ TEST_F(PhysicsTest, BoxCastFindsTheFirstVolumeAheadAndSkipsStartingOverlaps) {
     EXPECT_NEAR(hit.normal.z, 1.0f, 1e-3f);
     EXPECT_FALSE(Physics::BoxCast(Vec3(0, 3, 0), Vec3(0.5f), Vec3(0, 0, 1), hit, IdentityQuat(), 10));
     // Turned 45 degrees the box reaches further forward: it touches sooner.
-    ASSERT_TRUE(Physics::BoxCast(Vec3(0, 3, 0), Vec3(0.5f), Vec3(0, 0, -1), hit, EulerToQuat(Vec3(0, 45, 0)), 10));
+    ASSERT_TRUE(
+        Physics::BoxCast(Vec3(0, 3, 0), Vec3(0.5f), Vec3(0, 0, -1), hit, EulerToQuat(Vec3(0, 45, 0)), 10));
     EXPECT_NEAR(hit.distance, 4.5f - std::sqrt(0.5f), 0.02f);
 }
 
@@ -305,6 +306,28 @@ TEST_F(PhysicsTest, ForceAtAPointTurnsAFreeBodyButNotAFrozenOne) {
     b->AddForceAtPosition(Vec3(0, 0, 100), frozen->GetTransform().Position() + Vec3(1, 0, 0));
     Steps(1);
     EXPECT_LT(b->AngularVelocity().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, BodyReleasedFromAFrozenRotationSpinsLikeOneNeverFrozen) {
+    // A box spun about a skewed axis: its angular velocity wanders (the gyroscopic term) while its
+    // angular momentum stays put.
+    Physics::SetGravity(Vec3(0));
+    SceneObject* released = Box("released", Vec3(-5, 0, 0), Vec3(1, 2, 3));
+    SceneObject* free = Box("free", Vec3(5, 0, 0), Vec3(1, 2, 3));
+    PhysicsBody* a = Body(released, true);
+    PhysicsBody* b = Body(free, false);
+    a->SetAngularDrag(0);
+    b->SetAngularDrag(0);
+    Steps(3);
+    a->SetFreezeRotation(false);
+    const Vec3 spin(1, 2, 0.5f);
+    a->SetAngularVelocity(spin);
+    b->SetAngularVelocity(spin);
+    Steps(50);
+    EXPECT_GT(glm::length(b->AngularVelocity() - spin), 0.1f);
+    EXPECT_NEAR(glm::length(a->AngularVelocity() - b->AngularVelocity()), 0.0f, 1e-5f);
+    EXPECT_GT(std::fabs(glm::dot(released->GetTransform().Rotation(), free->GetTransform().Rotation())),
+              1.0f - 1e-6f);
 }
 
 TEST_F(PhysicsTest, KinematicPauseKeepsThePoseAndAVelocityChangeRestoresMotion) {
@@ -409,8 +432,10 @@ std::vector<float> RunScene() {
         boxes.push_back(o);
     }
     for (int f = 0; f < 150; ++f) {
-        if (f == 40) boxes[0]->GetComponent<PhysicsBody>()->AddForceAtPosition(Vec3(300, 0, 100), Vec3(0, 1, 0));
-        if (f == 70) boxes[2]->GetComponent<PhysicsBody>()->AddForce(Vec3(0, 8, -2), ForceMode::VelocityChange);
+        if (f == 40)
+            boxes[0]->GetComponent<PhysicsBody>()->AddForceAtPosition(Vec3(300, 0, 100), Vec3(0, 1, 0));
+        if (f == 70)
+            boxes[2]->GetComponent<PhysicsBody>()->AddForce(Vec3(0, 8, -2), ForceMode::VelocityChange);
         app.Step(1, kStep);
     }
     std::vector<float> out;
@@ -479,7 +504,8 @@ TEST_F(PhysicsTest, HeroHopsOntoTheNextBlockAndJudgesTheLanding) {
     EXPECT_EQ(hits->others.back(), "1");
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(hero->GetTransform().Position() + Vec3(0, 0.5f, 0), -hero->GetTransform().Up(), hit, 10));
+    ASSERT_TRUE(Physics::Raycast(hero->GetTransform().Position() + Vec3(0, 0.5f, 0),
+                                 -hero->GetTransform().Up(), hit, 10));
     EXPECT_EQ(hit.object, next);
     EXPECT_TRUE(hit.object->CompareTag("block"));
     Bounds blockBox = next->GetComponent<BoxVolume>()->WorldBounds();
