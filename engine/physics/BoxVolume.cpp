@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-nlohmann::json ToJson(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json ToJson(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 }  // namespace
 
 BoxVolume::BoxVolume() = default;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsMaterial.h"
 
@@ -68,12 +68,13 @@ private:
     PhysicsWorld* _world = nullptr;
     PhysicsBody* _body = nullptr;
     std::unique_ptr<btBoxShape> _shape;
-    std::unique_ptr<btCollisionObject> _object;  // static volumes and triggers; solids of a body live in its shape
-    uint32_t _serial = 0;                        // new each time the volume is switched on
+    std::unique_ptr<btCollisionObject>
+        _object;           // static volumes and triggers; solids of a body live in its shape
+    uint32_t _serial = 0;  // new each time the volume is switched on
     uint64_t _syncedVersion = 0;
-    int _childIndex = -1;                        // in the body's compound shape
-    Vec3 _halfExtents{0.5f};                     // world-scaled
-    Vec3 _relPosition{0};                        // relative to the body's object (unscaled frame)
+    int _childIndex = -1;     // in the body's compound shape
+    Vec3 _halfExtents{0.5f};  // world-scaled
+    Vec3 _relPosition{0};     // relative to the body's object (unscaled frame)
     Quat _relRotation{1, 0, 0, 0};
 };
 

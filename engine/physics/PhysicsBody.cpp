@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-nlohmann::json ToJson(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json ToJson(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 }  // namespace
 
 PhysicsBody::PhysicsBody() = default;
@@ -73,9 +75,10 @@ void PhysicsBody::SetConstraints(BodyConstraints constraints) {
         _velocity = Vec3(HasAny(constraints, BodyConstraints::FreezePositionX) ? 0 : _velocity.x,
                          HasAny(constraints, BodyConstraints::FreezePositionY) ? 0 : _velocity.y,
                          HasAny(constraints, BodyConstraints::FreezePositionZ) ? 0 : _velocity.z);
-        _angularVelocity = Vec3(HasAny(constraints, BodyConstraints::FreezeRotationX) ? 0 : _angularVelocity.x,
-                                HasAny(constraints, BodyConstraints::FreezeRotationY) ? 0 : _angularVelocity.y,
-                                HasAny(constraints, BodyConstraints::FreezeRotationZ) ? 0 : _angularVelocity.z);
+        _angularVelocity =
+            Vec3(HasAny(constraints, BodyConstraints::FreezeRotationX) ? 0 : _angularVelocity.x,
+                 HasAny(constraints, BodyConstraints::FreezeRotationY) ? 0 : _angularVelocity.y,
+                 HasAny(constraints, BodyConstraints::FreezeRotationZ) ? 0 : _angularVelocity.z);
         return;
     }
     ApplyFactors();
@@ -91,9 +94,11 @@ void PhysicsBody::SetFreezeRotation(bool freeze) {
 void PhysicsBody::ApplyFactors() {
     if (!_rigid) return;
     auto free = [&](BodyConstraints bit) { return HasAny(_constraints, bit) ? 0.0f : 1.0f; };
-    _rigid->setLinearFactor(btVector3(free(BodyConstraints::FreezePositionX), free(BodyConstraints::FreezePositionY),
+    _rigid->setLinearFactor(btVector3(free(BodyConstraints::FreezePositionX),
+                                      free(BodyConstraints::FreezePositionY),
                                       free(BodyConstraints::FreezePositionZ)));
-    _rigid->setAngularFactor(btVector3(free(BodyConstraints::FreezeRotationX), free(BodyConstraints::FreezeRotationY),
+    _rigid->setAngularFactor(btVector3(free(BodyConstraints::FreezeRotationX),
+                                       free(BodyConstraints::FreezeRotationY),
                                        free(BodyConstraints::FreezeRotationZ)));
     // A body that cannot turn keeps a zero angular velocity, for which the gyroscopic term is zero: the
     // solver need not work it out every step.
@@ -112,10 +117,18 @@ void PhysicsBody::AddForce(const Vec3& force, ForceMode mode) {
     if (!_rigid || _kinematic) return;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: _rigid->applyCentralForce(f); break;
-        case ForceMode::Acceleration: _rigid->applyCentralForce(f * _mass); break;
-        case ForceMode::Impulse: _rigid->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: _rigid->applyCentralImpulse(f * _mass); break;
+        case ForceMode::Force:
+            _rigid->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            _rigid->applyCentralForce(f * _mass);
+            break;
+        case ForceMode::Impulse:
+            _rigid->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            _rigid->applyCentralImpulse(f * _mass);
+            break;
     }
 }
 
@@ -123,14 +136,18 @@ void PhysicsBody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!_rigid || _kinematic) return;
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: _rigid->applyTorque(t); break;
+        case ForceMode::Force:
+            _rigid->applyTorque(t);
+            break;
         case ForceMode::Acceleration: {
             const btMatrix3x3& invI = _rigid->getInvInertiaTensorWorld();
             btScalar det = invI.determinant();
             if (det != 0) _rigid->applyTorque(invI.inverse() * t);
             break;
         }
-        case ForceMode::Impulse: _rigid->applyTorqueImpulse(t); break;
+        case ForceMode::Impulse:
+            _rigid->applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             _rigid->setAngularVelocity(_rigid->getAngularVelocity() + t * _rigid->getAngularFactor());
             break;
@@ -142,10 +159,18 @@ void PhysicsBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, 
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(worldPoint) - _rigid->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: _rigid->applyForce(f, rel); break;
-        case ForceMode::Acceleration: _rigid->applyForce(f * _mass, rel); break;
-        case ForceMode::Impulse: _rigid->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: _rigid->applyImpulse(f * _mass, rel); break;
+        case ForceMode::Force:
+            _rigid->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            _rigid->applyForce(f * _mass, rel);
+            break;
+        case ForceMode::Impulse:
+            _rigid->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            _rigid->applyImpulse(f * _mass, rel);
+            break;
     }
 }
 

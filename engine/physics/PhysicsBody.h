@@ -49,7 +49,9 @@ constexpr BodyConstraints operator~(BodyConstraints a) {
     return static_cast<BodyConstraints>(~static_cast<uint8_t>(a) & 63);
 }
 // True when any of the bits of b is set in a.
-constexpr bool HasAny(BodyConstraints a, BodyConstraints b) { return (a & b) != BodyConstraints::None; }
+constexpr bool HasAny(BodyConstraints a, BodyConstraints b) {
+    return (a & b) != BodyConstraints::None;
+}
 
 class PhysicsBody : public Component {
 public:
@@ -87,7 +89,9 @@ public:
     void SetConstraints(BodyConstraints constraints);
     // Freezes (true) or releases (false) all three rotation axes; position axes stay as they are.
     void SetFreezeRotation(bool freeze);
-    bool FreezeRotation() const { return (_constraints & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation; }
+    bool FreezeRotation() const {
+        return (_constraints & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+    }
 
     // Pushes the body through its centre of mass. Ignored while kinematic or not simulated.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);

@@ -111,7 +111,7 @@ private:
     uint32_t _nextSerial = 0;
     uint64_t _steps = 0;
 
-    std::vector<uint64_t> _touching;      // pairs of volume serials touching after the last step, sorted
+    std::vector<uint64_t> _touching;  // pairs of volume serials touching after the last step, sorted
     std::vector<uint64_t> _touchingNext;
     std::vector<PendingEvent> _events;
     std::vector<BoxVolume*> _scratch;
