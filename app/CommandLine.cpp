@@ -1,6 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
+
+#include "game/localisation/LocalizationParsingManager.h"
 
 namespace brisvane {
 namespace {
@@ -9,19 +16,61 @@ bool ParseNumber(const std::string& s, uint64_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+// One of the game's language codes, in any letter case and with '_' for '-'.
+bool IsLanguageCode(const std::string& code) {
+    for (const char* known : LocalizationParsingManager::kLanguageCodes) {
+        const std::string_view k = known;
+        if (code.size() == k.size() && std::equal(code.begin(), code.end(), k.begin(), [](char c, char d) {
+                return (c == '_' ? '-' : std::tolower(static_cast<unsigned char>(c))) ==
+                       std::tolower(static_cast<unsigned char>(d));
+            }))
+            return true;
+    }
+    return false;
+}
+
+std::string LanguageList() {
+    std::string list;
+    const auto& codes = LocalizationParsingManager::kLanguageCodes;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        std::string code = codes[i];
+        std::transform(code.begin(), code.end(), code.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        list += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + code;
+    }
+    return list;
+}
+
+// Why a file cannot be written at path after the run, or empty when it can: the folder must exist and be
+// writable, and the path must not name a folder. Checked before the run, so a long run is not lost to a typo.
+std::string OutputPathProblem(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (fs::is_directory(file, ec)) return option + ": \"" + path + "\" is a folder, not a file";
+    if (!fs::is_directory(folder, ec))
+        return option + ": the folder \"" + folder.string() + "\" does not exist";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return option + ": the folder \"" + folder.string() + "\" is not writable";
+    if (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0)
+        return option + ": \"" + path + "\" is not writable";
+    return "";
+}
 }  // namespace
 
 std::string CommandLineHelp() {
     return "Usage: brisvane [options]\n"
            "  --headless          run without a window or sound device\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (N at least 1; without it, run until quit)\n"
            "  --seed N            fix every random draw\n"
            "  --data-dir DIR      keep saves and preferences in DIR\n"
            "  --lang CODE         device language (en, ko, ja, zh-hans, zh-hant)\n"
            "  --platform NAME     platform profile: android (default), ios, other\n"
            "  --scene NAME        open this scene first\n"
-           "  --dump-scene FILE   after the run, write the active scene tree as JSON\n"
-           "  --screenshot FILE   after the last frame, write the window's picture as PNG\n"
+           "  --dump-scene FILE   after the run, write the active scene tree as JSON (folder must exist)\n"
+           "  --screenshot FILE   after the last frame, save the window as PNG (folder must exist)\n"
            "  --script FILE       replay a timed input script (FRAME ACTION [ARG] a line)\n"
            "  --record FILE       write the run's input as such a script\n"
            "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
@@ -53,6 +102,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = a + " needs a whole number, not \"" + v + "\"";
                 return std::nullopt;
             }
+            if (a == "--frames" && n == 0) {
+                // 0 would read as "run until quit", which leaving the option out already says.
+                error = "--frames needs at least 1 frame; leave it out to run until quit";
+                return std::nullopt;
+            }
             if (a == "--frames")
                 cl.frames = n;
             else
@@ -61,6 +115,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.dataDir)) return std::nullopt;
         } else if (a == "--lang") {
             if (!value(cl.lang)) return std::nullopt;
+            if (!IsLanguageCode(cl.lang)) {
+                error = "unknown language \"" + cl.lang + "\" (" + LanguageList() + ")";
+                return std::nullopt;
+            }
         } else if (a == "--platform") {
             if (!value(v)) return std::nullopt;
             if (!engine::Platform::ParseProfile(v, cl.platform)) {
@@ -95,6 +153,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    for (const auto& [option, path] :
+         {std::pair{"--dump-scene", &cl.dumpScene}, {"--screenshot", &cl.screenshot}}) {
+        if (path->empty()) continue;
+        error = OutputPathProblem(option, *path);
+        if (!error.empty()) return std::nullopt;
     }
     return cl;
 }

@@ -13,7 +13,7 @@ namespace brisvane {
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    uint64_t frames = 0;  // 0: run until quit
+    uint64_t frames = 0;  // 0: run until quit (the option itself takes 1 or more)
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string lang;
@@ -28,7 +28,9 @@ struct CommandLine {
     std::string dumpRun;
 };
 
-// Parses argv (without the program name). On a bad argument returns nothing and sets error.
+// Parses argv (without the program name). On a bad argument returns nothing and sets error: an unknown
+// option or language, a malformed value, --frames 0, or an output file (--dump-scene, --screenshot) whose
+// folder is missing or not writable.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 // The --help text.
 std::string CommandLineHelp();
