@@ -10,6 +10,7 @@ namespace brisvane::content {
 void RegisterAll() {
     RegisterPlaceholderScene();
     RegisterCostumes();
+    RegisterCostumeGallery();
     RegisterGameScene();
 }
 

@@ -7,11 +7,15 @@
 
 #include "content/LevelLook.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/App.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxVolume.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Trail.h"
 #include "game/common/Constants.h"
 #include "game/common/Enums.h"
@@ -116,7 +120,7 @@ const std::array<CostumeLook, 33>& Looks() {
          "#9EA7B3",
          "#55606B",
          "#D9534F",
-         "#E8ECF0",
+         "#C62828",
          {P::Helmet, P::Cape}},
         // 3 Mermaid: red hair, sea-green tail.
         {"#FFE6D5",
@@ -156,7 +160,7 @@ const std::array<CostumeLook, 33>& Looks() {
          "#3A2A4A",
          "#2A2030",
          "#8E44AD",
-         "#6DD36A",
+         "#6A3D8F",
          {P::PointyHat, P::Cape}},
         // 7 King: crown, red robe, white beard-like collar.
         {"#FFE0C2",
@@ -255,8 +259,8 @@ const std::array<CostumeLook, 33>& Looks() {
          Body::Dress,
          "#5C8DD6",
          "#6B4B34",
-         "#D9534F",
-         "#C9A77A",
+         "#FFD54A",
+         "#C0392B",
          {P::Cape, P::Basket}},
         // 17 Kay: winter coat and a long scarf.
         {"#FFE0C2",
@@ -276,7 +280,7 @@ const std::array<CostumeLook, 33>& Looks() {
          "#9AD0F5",
          "#7FB8E0",
          "#CFF3FF",
-         "#FFFFFF",
+         "#7FB8E0",
          {P::IceCrown, P::Cape}},
         // 19 LittleMatchgirl: brown shawl and a lantern.
         {"#FFE6D5",
@@ -416,7 +420,7 @@ const std::array<CostumeLook, 33>& Looks() {
          "#FF8FC8",
          "#F06292",
          "#FFD54A",
-         "#FFFFFF",
+         "#FFB6D9",
          {P::Crown, P::Cape}},
     }};
     return kLooks;
@@ -506,7 +510,9 @@ void AddPiece(FigureBuilder& f, Piece piece, const CostumeLook& look) {
             f.Part("TiaraGem", MeshKind::Sphere, {0, 1.2f, -0.2f}, Vec3(0.09f), b);
             break;
         case Piece::Cape:
-            f.Part("Cape", MeshKind::Box, {0, 0.44f, 0.24f}, {0.5f, 0.62f, 0.05f}, b, {-10, 0, 0});
+            // Narrow at the shoulders, flaring toward the hem.
+            f.Part("Cape", MeshKind::Cone, {0, 0.4f, 0.23f}, {0.62f, 0.6f, 0.12f}, b, {-12, 0, 0});
+            f.Part("CapeClasp", MeshKind::Sphere, {0, 0.64f, -0.02f}, Vec3(0.08f), a);
             break;
         case Piece::Wings:
             f.Part("WingLeft", MeshKind::Sphere, {-0.26f, 0.55f, 0.26f}, {0.45f, 0.28f, 0.06f}, b,
@@ -515,8 +521,14 @@ void AddPiece(FigureBuilder& f, Piece piece, const CostumeLook& look) {
                    {0, 30, -25});
             break;
         case Piece::FishTail:
-            f.Part("Tail", MeshKind::Cone, {0, 0.12f, 0.04f}, {0.36f, 0.3f, 0.3f}, look.legs, {180, 0, 0});
-            f.Part("Fin", MeshKind::Sphere, {0, 0.05f, 0.16f}, {0.5f, 0.08f, 0.26f}, look.legs, {-20, 0, 0});
+            // A tapering tail curled back from the hips, ending in a two-lobed fin.
+            f.Part("Tail", MeshKind::Capsule, {0, 0.14f, 0.06f}, {0.34f, 0.14f, 0.3f}, look.legs, {25, 0, 0});
+            f.Part("TailTip", MeshKind::Cone, {0, 0.08f, 0.26f}, {0.22f, 0.26f, 0.18f}, look.legs,
+                   {-115, 0, 0});
+            f.Part("FinLeft", MeshKind::Sphere, {-0.12f, 0.14f, 0.42f}, {0.26f, 0.1f, 0.16f}, look.accent,
+                   {0, 30, 35});
+            f.Part("FinRight", MeshKind::Sphere, {0.12f, 0.14f, 0.42f}, {0.26f, 0.1f, 0.16f}, look.accent,
+                   {0, -30, -35});
             break;
         case Piece::LongEars:
             f.Part("EarLeft", MeshKind::Capsule, {-0.13f, 1.3f, 0.05f}, {0.13f, 0.2f, 0.08f}, look.outfit,
@@ -894,6 +906,35 @@ void RegisterCostumes() {
         engine::Prefabs::Register({CostumePath(k), [k](Scene& scene, SceneObject* parent) {
                                        return BuildCostume(scene, parent, k);
                                    }});
+}
+
+}  // namespace brisvane::content
+
+namespace brisvane::content {
+
+static void BuildGallery(Scene& scene, float yaw) {
+    engine::RenderSettings::SetAmbientLight(engine::ColorFromHex("#8A93A3"));
+    for (int k = 0; k < static_cast<int>(Enums::COSTUME::Count); ++k) {
+        const engine::Prefab* prefab = engine::Prefabs::Find(CostumePath(k));
+        const Vec3 at(static_cast<float>(k % 5) * 1.05f - 2.1f, -static_cast<float>(k / 5) * 1.5f, 0);
+        SceneObject* figure = engine::Instantiate(*prefab, at, engine::EulerToQuat({0, yaw, 0}));
+        figure->GetTransform().SetPosition(at);
+    }
+    SceneObject* camera = scene.CreateObject("Main Camera");
+    camera->GetTransform().SetPosition({0, -3.6f, 13.5f});
+    camera->GetTransform().LookAt({0, -4.0f, 0});
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->SetFieldOfView(45.0f);
+    cam->SetClearColor(engine::ColorFromHex("#BFE8FF"));
+    SceneObject* sun = scene.CreateObject("Directional Light");
+    sun->GetTransform().SetEulerAngles({40.0f, 160.0f, 0.0f});
+    sun->AddComponent<engine::Light>();
+}
+
+void RegisterCostumeGallery() {
+    // Faces toward the camera, and the backs the game camera mostly sees.
+    engine::SceneLoader::Register("CostumeGallery", [](Scene& scene) { BuildGallery(scene, 200); });
+    engine::SceneLoader::Register("CostumeGalleryBack", [](Scene& scene) { BuildGallery(scene, 20); });
 }
 
 }  // namespace brisvane::content

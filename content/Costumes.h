@@ -15,5 +15,7 @@ std::string CostumePath(int costume);
 std::vector<std::string> CostumePaths();
 // Registers the 33 costume templates.
 void RegisterCostumes();
+// A developer view of all 33 figures side by side ("CostumeGallery").
+void RegisterCostumeGallery();
 
 }  // namespace brisvane::content

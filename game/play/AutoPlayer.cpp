@@ -50,6 +50,11 @@ float AutoPlayer::Gaussian() {
     return static_cast<float>(std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979323846 * u2));
 }
 
+float AutoPlayer::DrawAimError(float halfLength) {
+    if (_accuracy >= 1) return 0;
+    return ErrorSpread(_accuracy, halfLength) * Gaussian();
+}
+
 void AutoPlayer::Step(uint64_t frame) {
     PlayerController* hero = PlayerController::_sharedInstance;
     GameController* level = GameController::_sharedInstance;
@@ -98,7 +103,7 @@ void AutoPlayer::Step(uint64_t frame) {
     }
     const engine::Vec3 size = GameController::BlockSize(next);
     const float half = 0.5f * (direction ? size.x : size.z);
-    const float error = ErrorSpread(_accuracy, half) * (_accuracy >= 1 ? 0.0f : Gaussian());
+    const float error = DrawAimError(half);
     const engine::Vec3 aim = n + (direction ? engine::Vec3(-error, 0, 0) : engine::Vec3(0, 0, error));
     _target = std::clamp(PowerFor(h, aim, direction, foot), 0.0f, Constants::_maxPowerValue);
     engine::Input::InjectPress(cx, cy);

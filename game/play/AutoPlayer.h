@@ -25,6 +25,9 @@ public:
     // Standard deviation of the aim's error along the course for a block of that half length.
     static float ErrorSpread(float accuracy, float halfLength);
 
+    // An error of the aim along the course for a block of that half length (0 at accuracy 1).
+    float DrawAimError(float halfLength);
+
     // Called once per frame before input is read: presses or releases as the plan asks.
     void Step(uint64_t frame);
 
