@@ -1,7 +1,5 @@
 #include "game/progress/GameData.h"
 
-#include <type_traits>
-
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -33,21 +31,6 @@ PlayerStatisticsFormat& Format() {
 
 engine::Preferences& Prefs() {
     return engine::Preferences::Shared();
-}
-
-// True when a write of the preferences reached the store.
-template <class Write>
-bool Wrote(Write&& write) {
-    if constexpr (std::is_void_v<decltype(write())>) {
-        write();
-        return true;
-    } else {
-        return write();
-    }
-}
-
-bool Commit() {
-    return Wrote([] { return Prefs().Save(); });
 }
 
 // The last save of the record did not reach the disk.
@@ -124,8 +107,8 @@ bool GameData::SaveData(bool isCloud, bool withLogin, Callback onSaveStart, Call
     }
     const std::string text = engine::serial::Base64::Encode(bytes);
     // Both run: the commit also carries whatever else was written since the last one.
-    const bool written = Wrote([&] { return Prefs().SetString(kGameDataKey, text); });
-    const bool stored = Commit() && written;
+    const bool written = Prefs().SetString(kGameDataKey, text);
+    const bool stored = Prefs().Save() && written;
     if (!stored)
         engine::Log::Error("GameData save did not reach the disk; it is written again at the next change");
     else if (gSavePending)
@@ -163,10 +146,10 @@ bool GameData::KeepAside(const std::string& text) {
         const std::string newer = BackupKey(slot - 1);
         if (!Prefs().HasKey(newer)) continue;
         const std::string moved = Prefs().GetString(newer);
-        written = Wrote([&] { return Prefs().SetString(BackupKey(slot), moved); }) && written;
+        written = Prefs().SetString(BackupKey(slot), moved) && written;
     }
-    written = Wrote([&] { return Prefs().SetString(newest, text); }) && written;
-    const bool stored = Commit() && written;
+    written = Prefs().SetString(newest, text) && written;
+    const bool stored = Prefs().Save() && written;
     if (!stored)
         engine::Log::Error("GameData could not be kept under " + newest +
                            ": the write did not reach the disk");
@@ -204,15 +187,13 @@ void GameData::LoadData() {
         if (KeepAside(text)) engine::Log::Warning(unreadable);
         return;
     }
-    bool kept = true;
-    if (!repairs.empty()) {
-        kept = KeepAside(text);
-        if (kept) engine::Log::Warning("GameData as stored before mending kept under " + BackupKey(0));
-    }
+    // A backup that did not reach the disk stays pending in the store and is committed with the save that
+    // replaces the text, never after it.
+    if (!repairs.empty() && KeepAside(text))
+        engine::Log::Warning("GameData as stored before mending kept under " + BackupKey(0));
     Record() = std::move(loaded);
     UnlockStartingCostumes(Record());
-    // Without its backup the stored text stays as it is until the next change saves the record.
-    if (kept) StandardSave();
+    StandardSave();
 }
 
 void GameData::CloudSave(const std::vector<std::uint8_t>& bytes, const std::string& text, bool withLogin,
@@ -286,8 +267,8 @@ void GameData::SetPlayerStatCoin(std::int32_t coin) {
 }
 
 void GameData::SetIntAndFlush(std::string_view key, std::int32_t value) {
-    const bool written = Wrote([&] { return Prefs().SetInt(key, value); });
-    if (!(Commit() && written))
+    const bool written = Prefs().SetInt(key, value);
+    if (!(Prefs().Save() && written))
         engine::Log::Error("GameData: " + std::string(key) + " did not reach the disk");
     RetryPendingSave();
 }

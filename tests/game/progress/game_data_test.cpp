@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HeadlessApp.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
@@ -319,6 +321,49 @@ TEST_F(GameDataTest, CloudLoadSuccessAdoptsTheLoadedBytes) {
     EXPECT_FALSE(GameData::CloudLoadSuccess());
     EXPECT_EQ(GameData::PlayerStat()._coin, 999);
     EXPECT_FALSE(Prefs().HasKey(GameData::kGameDataKey));
+}
+
+TEST_F(GameDataTest, ASaveThatDoesNotReachTheDiskIsReportedAndWrittenAgainAtTheNextChange) {
+    const std::string failed = "GameData save did not reach the disk; it is written again at the next change";
+    // A store that cannot be written: where its database belongs there is a folder.
+    const std::string broken = app.DataFolder() + "/broken/prefs.db";
+    std::filesystem::create_directories(broken);
+    engine::Preferences::OpenShared(broken);
+    ASSERT_FALSE(Prefs().Writable());
+    GameData::Initialize();
+
+    app.Log().Clear();
+    EXPECT_FALSE(GameData::SaveData(false, false));
+    EXPECT_TRUE(GameData::SavePending());
+    EXPECT_TRUE(app.Log().Contains(failed));
+    EXPECT_FALSE(GameData::StandardSave());
+    // Adopting the cloud copy works in memory, but is not reported as done.
+    PlayerStatistics cloud = Fresh();
+    cloud._coin = 700;
+    PlatformCloudSave::gameData = GameData::ObjectToByteArray(cloud);
+    EXPECT_FALSE(GameData::CloudLoadSuccess());
+    EXPECT_EQ(GameData::PlayerStatCoin(), 700);
+
+    // A change made through the store tries the record again.
+    app.Log().Clear();
+    GameData::SetPlayCount(3);
+    EXPECT_EQ(app.Log().Count(failed), 1);
+    EXPECT_TRUE(GameData::SavePending());
+
+    // Once the store can be written, the next change writes the record that is in memory.
+    engine::Preferences::OpenShared(app.DataFolder() + "/prefs.db");
+    ASSERT_FALSE(Prefs().HasKey(GameData::kGameDataKey));
+    GameData::SetBonusPlayed(true);
+    EXPECT_FALSE(GameData::SavePending());
+    EXPECT_TRUE(app.Log().Contains("GameData save reached the disk again"));
+    engine::Preferences other(app.DataFolder() + "/prefs.db");
+    EXPECT_EQ(other.GetString(GameData::kGameDataKey), StoredText());
+    EXPECT_EQ(Stored()._coin, 700);
+    // With nothing pending, changes leave the record alone.
+    Prefs().DeleteKey(GameData::kGameDataKey);
+    GameData::SetBonusPlayed(false);
+    EXPECT_FALSE(Prefs().HasKey(GameData::kGameDataKey));
+    EXPECT_TRUE(GameData::SaveData(false, false));
 }
 
 TEST_F(GameDataTest, PreferenceAccessorsReadDefaultsAndFlushTheirWrites) {
