@@ -1,15 +1,21 @@
 // The GL renderer under a private X server at 540 x 960: a bare clear-and-swap frame, and a whole frame
-// of 100 boxes, 200 particles and 20 UI elements, measured side by side in one run.
+// of 100 boxes, 200 particles and 20 UI elements measured in turns with bare frames of the same window, so
+// that the machine's load cancels out of their ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "VirtualDisplay.h"
+#include "bench/SampleScreen.h"
 #include "engine/core/App.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -22,7 +28,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/UiDrawList.h"
-#include "engine/render/VirtualDisplay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiModule.h"
@@ -39,8 +44,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace engine;
 
@@ -49,7 +58,7 @@ namespace {
 // One display and one window for the whole program, as in the game.
 GlRenderer* Window(std::string& why) {
     struct Shared {
-        std::unique_ptr<VirtualDisplay> display;
+        std::unique_ptr<test::VirtualDisplay> display;
         std::unique_ptr<GlRenderer> renderer;
         std::string why;
     };
@@ -59,7 +68,7 @@ GlRenderer* Window(std::string& why) {
         settings.dataFolder = (std::filesystem::temp_directory_path() / "brisvane-bench-render").string();
         settings.language = "en";
         Platform::Configure(settings);
-        s->display = VirtualDisplay::Start(s->why);
+        s->display = test::VirtualDisplay::Start(s->why);
         if (!s->display) return s;
         GlRenderer::Settings window;
         window.vsync = false;
@@ -127,10 +136,24 @@ void BuildScene(Scene& scene) {
     }
 
     Canvas* canvas = UiBuilder::CreateCanvas(scene, "Canvas");
-    UiBuilder::BuildSampleScreen(canvas->Owner(), 20);
+    bench::BuildSampleScreen(canvas->Owner(), 20);
+}
+
+// Frames in each half of a pair: the two halves run a few milliseconds apart, so that whatever else the
+// machine does weighs on both alike.
+constexpr int kPairFrames = 4;
+
+// Switches the scene off (every root inactive, the draw list empty, only the renderer left in the frame)
+// for a bare frame, or back on.
+void SetBare(App& app, AppModule* modules[3], bool bare) {
+    for (int i = 0; i < 3; ++i) app.RemoveModule(modules[i]);
+    for (int i = bare ? 2 : 0; i < 3; ++i) app.AddModule(modules[i]);
+    for (SceneObject* root : app.ActiveScene().Roots()) root->SetActive(!bare);
+    if (bare) UiDrawList::Current().Clear();
 }
 
 void BM_FrameBoxesParticlesUi(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     std::string why;
     GlRenderer* gl = Window(why);
     if (!gl) {
@@ -141,25 +164,51 @@ void BM_FrameBoxesParticlesUi(benchmark::State& state) {
     App app;
     InputModule input(false);
     UiModule ui;
-    app.AddModule(&input);
-    app.AddModule(&ui);
-    app.AddModule(gl);
+    AppModule* modules[3] = {&input, &ui, gl};
+    for (AppModule* m : modules) app.AddModule(m);
     BuildScene(app.ActiveScene());
-    // Warm-up: particles reach their steady count, labels rasterise, buffers and textures settle.
+    // Warm-up: particles reach their steady count, labels rasterise, buffers and textures settle; the bare
+    // frame gets its turn too.
     for (int i = 0; i < 120; ++i) app.Frame(1 / 60.0f);
-    uint64_t before = gAllocations;
-    for (auto _ : state) app.Frame(1 / 60.0f);
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    SetBare(app, modules, true);
+    for (int i = 0; i < 10; ++i) app.Frame(1 / 60.0f);
+    SetBare(app, modules, false);
+
+    // Each pair: a frame that settles after the switch, the scene's frames timed; the same for bare frames.
+    // Allocations count over the scene's timed frames only.
+    std::vector<double> ratios;
+    ratios.reserve(1 << 16);
+    uint64_t allocations = 0, frames = 0;
+    auto timed = [&](bool counted) {
+        app.Frame(1 / 60.0f);
+        const uint64_t before = gAllocations;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kPairFrames; ++i) app.Frame(1 / 60.0f);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (counted) allocations += gAllocations - before;
+        return seconds;
+    };
+    for (auto _ : state) {
+        const double scene = timed(true);
+        SetBare(app, modules, true);
+        const double bare = timed(false);
+        SetBare(app, modules, false);
+        frames += kPairFrames;
+        if (ratios.size() < ratios.capacity()) ratios.push_back(scene / bare);
+        state.SetIterationTime(scene / kPairFrames);
+    }
+    app.Frame(1 / 60.0f);  // the scene's own draw list, for the counters below
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["allocs"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     size_t particles = 0;
     for (const SceneObject* root : app.ActiveScene().Roots())
         if (auto* p = root->GetComponent<ParticleEffect>()) particles += p->ParticleCount();
     state.counters["particles"] = static_cast<double>(particles);
     state.counters["ui_quads"] = static_cast<double>(UiDrawList::Current().Quads().size());
-    app.RemoveModule(gl);
-    app.RemoveModule(&ui);
-    app.RemoveModule(&input);
+    for (AppModule* m : modules) app.RemoveModule(m);
 }
-BENCHMARK(BM_FrameBoxesParticlesUi)->Unit(benchmark::kMicrosecond);
+// The time is the scene's frame; the figure is the median of the per-pair ratios over a bare frame.
+BENCHMARK(BM_FrameBoxesParticlesUi)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Times the windowed game from process start to its first presented frame, on a private X server with
-# software GL and the dummy sound driver, and prints the runs as Google Benchmark JSON. The game prints
-# "first frame presented after N ms" when BRISVANE_REPORT_FIRST_FRAME holds the launch time in
-# microseconds of the wall clock.
+# software GL and the dummy sound driver, and prints the runs as Google Benchmark JSON. bench_first_frame
+# starts the game as its program does and prints "first frame presented after N ms", counted from the
+# launch time given in microseconds of the wall clock.
 set -euo pipefail
 build="${1:?usage: startup.sh BUILD_DIR}"
-game="$build/app/brisvane"
+probe="$build/bench/bench_first_frame"
 runs="${BENCH_REPETITIONS:-10}"
 scratch="$(mktemp -d)"
 xvfb_pid=""
@@ -24,8 +24,7 @@ export DISPLAY=":$number" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
 run_once() {
   local start="${EPOCHREALTIME/./}"
-  BRISVANE_REPORT_FIRST_FRAME="$start" "$game" --frames 1 --data-dir "$scratch/data" 2>&1 >/dev/null |
-    sed -n 's/^first frame presented after \([0-9.]*\) ms$/\1/p'
+  "$probe" "$scratch/data" "$start" 2>/dev/null | sed -n 's/^first frame presented after \([0-9.]*\) ms$/\1/p'
 }
 
 run_once >/dev/null  # a first run fills the file cache

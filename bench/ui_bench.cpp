@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SampleScreen.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -69,7 +70,7 @@ void BM_UiDrawTwentyElements(benchmark::State& state) {
     UiModule ui;
     app.AddModule(&ui);
     Canvas* c = UiBuilder::CreateCanvas(app.ActiveScene(), "Canvas");
-    UiBuilder::BuildSampleScreen(c->Owner(), 20);
+    bench::BuildSampleScreen(c->Owner(), 20);
     app.Frame(1 / 60.f);  // rasterises the labels once
     uint64_t before = gAllocations;
     for (auto _ : state) {
@@ -95,7 +96,7 @@ void BM_UiTapRoutedThroughTwentyElements(benchmark::State& state) {
     Canvas* world = UiBuilder::CreateCanvas(app.ActiveScene(), "World");
     UiBuilder::CreatePlayArea(world->Owner());
     Canvas* c = UiBuilder::CreateCanvas(app.ActiveScene(), "Canvas", 1);
-    UiBuilder::BuildSampleScreen(c->Owner(), 20);
+    bench::BuildSampleScreen(c->Owner(), 20);
     Button* b = c->Owner()->Find("SamplePanel/Sample0")->GetComponent<Button>();
     int clicks = 0;
     b->OnClick().AddListener([&] { ++clicks; });

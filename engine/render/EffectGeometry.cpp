@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/App.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -13,26 +11,14 @@
 namespace engine {
 
 void EffectGeometry::Collect() {
+    // The components keep these lists as they are enabled and disabled, so that inactive objects (closed
+    // screens, parked effects) cost nothing here.
     _particleEffects.clear();
     _trails.clear();
-    App* app = App::Instance();
-    if (!app) return;
-    for (Scene* scene : {&app->PersistentScene(), &app->ActiveScene()})
-        for (const SceneObject* root : scene->Roots()) CollectFrom(*root);
-}
-
-void EffectGeometry::CollectFrom(const SceneObject& object) {
-    // Inactive subtrees (closed screens, parked effects) are skipped whole.
-    if (!object.ActiveInHierarchy()) return;
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
-            if (p->ParticleCount()) _particleEffects.push_back(p);
-        } else if (auto* t = dynamic_cast<const Trail*>(c.get())) {
-            if (t->Points().size() >= 2) _trails.push_back(t);
-        }
-    }
-    for (const Transform* child : object.GetTransform().Children()) CollectFrom(*child->Owner());
+    for (const ParticleEffect* p : ParticleEffect::All())
+        if (p->ParticleCount()) _particleEffects.push_back(p);
+    for (const Trail* t : Trail::All())
+        if (t->Points().size() >= 2) _trails.push_back(t);
 }
 
 void EffectGeometry::Begin(const Vec3& eye, const Vec3& right, const Vec3& up) {
@@ -71,8 +57,8 @@ void EffectGeometry::AddBillboard(const Vec3& centre, float size, float rotation
     _vertices.push_back({centre - right + up, {0, 0}, color});
 }
 
-void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture,
-                               bool additive) {
+void EffectGeometry::AddRibbon(const RibbonPoint* points, size_t count,
+                               const std::shared_ptr<Texture>& texture, bool additive) {
     if (count < 2) return;
     // The side direction at each point: across the ribbon's line and the view ray.
     auto side = [&](size_t i) {
@@ -114,7 +100,8 @@ void EffectGeometry::AddParticles(const ParticleEffect& effect, const ScreenCove
     for (const Particle& p : effect.Particles()) {
         Vec3 centre = local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
         const float size = p.size * scale;
-        if (cover.count && cover.Hides(Bounds{centre, Vec3(size * 1.5f)})) continue;  // any turn of the square
+        if (cover.count && cover.Hides(Bounds{centre, Vec3(size * 1.5f)}))
+            continue;  // any turn of the square
         AddBillboard(centre, size, p.rotation, p.color * m.color, m.mainTexture, additive);
     }
 }

@@ -13,7 +13,6 @@ namespace engine {
 
 class Camera;
 class ParticleEffect;
-class SceneObject;
 class Texture;
 class Trail;
 
@@ -48,7 +47,8 @@ struct RibbonPoint {
 
 class EffectGeometry {
 public:
-    // Finds the enabled particle effects and trails of the active and persistent scenes (once a frame).
+    // Takes the enabled particle effects with live particles and the enabled trails of two points or more
+    // (once a frame).
     void Collect();
     // The collected effects as the camera sees them; particles wholly under the cover are left out.
     void Build(const Camera& camera, const ScreenCover& cover = {});
@@ -63,7 +63,8 @@ public:
     void AddBillboard(const Vec3& centre, float size, float rotationDegrees, const Vec4& color,
                       const std::shared_ptr<Texture>& texture, bool additive);
     // A ribbon through the points, turned about its own line to face the eye; u runs along it.
-    void AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture, bool additive);
+    void AddRibbon(const RibbonPoint* points, size_t count, const std::shared_ptr<Texture>& texture,
+                   bool additive);
     // Every live particle of the effect, in the world, except those wholly under the cover.
     void AddParticles(const ParticleEffect& effect, const ScreenCover& cover = {});
     // The trail's ribbon.
@@ -75,7 +76,6 @@ public:
 
 private:
     void Batch(const std::shared_ptr<Texture>& texture, bool additive, EffectShape shape);
-    void CollectFrom(const SceneObject& object);
 
     Vec3 _eye{0}, _right{1, 0, 0}, _up{0, 1, 0};
     std::vector<EffectVertex> _vertices;

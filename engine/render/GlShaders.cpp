@@ -4,8 +4,8 @@
 
 namespace engine::gl {
 
-// Both mesh sources are built with defines: UNLIT, TEXTURED, SHADOWS. The software rasteriser runs both
-// sides of every branch, so each surface gets a program with only the work it needs.
+// Both mesh sources are built with defines: UNLIT, TEXTURED, SHADOWS, so that each surface gets a program
+// with only the work it needs: pixel time is what the low-end phones many players have run short of first.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -159,8 +159,8 @@ void main() {
 }
 )";
 
-// Built with any of TEXTURED, ROUNDED and FILL defined: the software rasteriser runs every branch, so
-// each quad gets a program with only the work it needs.
+// Built with any of TEXTURED, ROUNDED and FILL defined, so that each quad gets a program with only the
+// work it needs (as the mesh programs, to spare low-end phones pixel time).
 const char* const kUiFragment = R"(
 in vec2 vUv;
 flat in vec4 vColor;

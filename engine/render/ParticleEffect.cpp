@@ -1,14 +1,11 @@
-#include "engine/render/ParticleEffect.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleEffect.h"
 
 namespace engine {
 
@@ -31,27 +28,17 @@ V SampleKeys(const std::vector<Key>& keys, float t, V Key::*value) {
     return keys.back().*value;
 }
 
-// Four floats added and multiplied lane by lane, as the scalar code would, in one instruction each.
-using Float4 = float __attribute__((vector_size(16)));
-
-Float4 Load4(const void* from) {
-    Float4 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
+std::vector<ParticleEffect*>& Registry() {
+    static std::vector<ParticleEffect*> list;
+    return list;
 }
 
-void Store4(void* to, Float4 v) {
-    std::memcpy(to, &v, sizeof v);
+Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) {
+    return SampleKeys(keys, t, &ColorKey::color);
 }
-
-// The rows of four read and written in Advance stay inside the particle.
-static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + 3 * sizeof(float));
-static_assert(offsetof(Particle, color) == offsetof(Particle, velocity) + 3 * sizeof(float));
-static_assert(offsetof(Particle, color) + sizeof(Vec4) <= sizeof(Particle));
-static_assert(sizeof(Vec4) == sizeof(Float4));
-
-Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) { return SampleKeys(keys, t, &ColorKey::color); }
-float SampleSize(const std::vector<SizeKey>& keys, float t) { return SampleKeys(keys, t, &SizeKey::size); }
+float SampleSize(const std::vector<SizeKey>& keys, float t) {
+    return SampleKeys(keys, t, &SizeKey::size);
+}
 
 }  // namespace
 
@@ -67,13 +54,32 @@ void ParticleEffect::BuildCurves() {
     // Start colour and size folded in; keys are sampled at the table's points and blended between them.
     for (int i = 0; i <= kCurveSteps; ++i) {
         float t = static_cast<float>(i) / kCurveSteps;
-        _colorCurve[i] = _emission.colorOverLife.empty() ? _emission.startColor
-                                                         : _emission.startColor * SampleColor(_emission.colorOverLife, t);
+        _colorCurve[i] = _emission.colorOverLife.empty()
+                             ? _emission.startColor
+                             : _emission.startColor * SampleColor(_emission.colorOverLife, t);
         _sizeCurve[i] = _emission.sizeOverLife.empty() ? 1.0f : SampleSize(_emission.sizeOverLife, t);
     }
 }
 
-ParticleEffect::~ParticleEffect() = default;
+ParticleEffect::~ParticleEffect() {
+    if (_registered) OnDisable();
+}
+
+const std::vector<ParticleEffect*>& ParticleEffect::All() {
+    return Registry();
+}
+
+void ParticleEffect::OnEnable() {
+    if (_registered) return;
+    _registered = true;
+    Registry().push_back(this);
+}
+
+void ParticleEffect::OnDisable() {
+    if (!_registered) return;
+    _registered = false;
+    std::erase(Registry(), this);
+}
 
 void ParticleEffect::SetEmission(ParticleEmission emission) {
     _emission = std::move(emission);
@@ -111,7 +117,8 @@ void ParticleEffect::ForEach(bool withChildren, Fn&& fn) {
 template <class Fn>
 bool ParticleEffect::Any(bool withChildren, Fn&& fn) const {
     bool found = false;
-    const_cast<ParticleEffect*>(this)->ForEach(withChildren, [&](ParticleEffect& e) { found = found || fn(e); });
+    const_cast<ParticleEffect*>(this)->ForEach(withChildren,
+                                               [&](ParticleEffect& e) { found = found || fn(e); });
     return found;
 }
 
@@ -157,11 +164,14 @@ bool ParticleEffect::IsAlive(bool withChildren) const {
                [](const ParticleEffect& e) { return e._state == State::Playing || !e._particles.empty(); });
 }
 
-bool ParticleEffect::IsEmitting() const { return _state == State::Playing && !_cycleDone; }
+bool ParticleEffect::IsEmitting() const {
+    return _state == State::Playing && !_cycleDone;
+}
 
 void ParticleEffect::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
     if (name != "_MainTex") {
-        Log::Warning("Particle effect on \"" + Owner()->Path() + "\": no texture slot \"" + std::string(name) + "\"");
+        Log::Warning("Particle effect on \"" + Owner()->Path() + "\": no texture slot \"" +
+                     std::string(name) + "\"");
         return;
     }
     _material.mainTexture = std::move(texture);
@@ -185,36 +195,24 @@ void ParticleEffect::Advance(float dt) {
     if (em.space == ParticleSpace::Local) g = glm::inverse(GetTransform().Rotation()) * g;
     const float damp = std::max(0.0f, 1.0f - em.drag * dt);
     const Vec3 gdt = g * dt;
-    // Velocity, position and colour move as rows of four floats. The fourth lane of the position row is
-    // velocity.x and that of the velocity row colour.r; both are written again right after.
-    const Float4 gdt4 = {gdt.x, gdt.y, gdt.z, 0.0f};
-    const Float4 damp4 = {damp, damp, damp, damp};
-    const Float4 dt4 = {dt, dt, dt, dt};
-    Particle* p = _particles.data();
-    Particle* end = p + _particles.size();
-    while (p != end) {
-        p->age += dt;
-        if (p->age >= p->lifetime) {
-            *p = *--end;  // the last one takes its place and is updated next
+    for (size_t i = 0; i < _particles.size();) {
+        Particle& p = _particles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = _particles.back();
+            _particles.pop_back();
             continue;
         }
-        auto* bytes = reinterpret_cast<unsigned char*>(p);
-        Float4 velocity = (Load4(bytes + offsetof(Particle, velocity)) + gdt4) * damp4;
-        Float4 position = Load4(bytes + offsetof(Particle, position)) + velocity * dt4;
-        Store4(bytes + offsetof(Particle, position), position);
-        Store4(bytes + offsetof(Particle, velocity), velocity);
-        p->rotation += p->angularVelocity * dt;
-        float x = p->age * p->invLifetime * kCurveSteps;
+        p.velocity = (p.velocity + gdt) * damp;
+        p.position += p.velocity * dt;
+        p.rotation += p.angularVelocity * dt;
+        float x = p.age * p.invLifetime * kCurveSteps;
         int k = std::min(static_cast<int>(x), kCurveSteps - 1);
         float f = x - static_cast<float>(k);
-        Float4 c0 = Load4(&_colorCurve[k]);
-        Float4 c1 = Load4(&_colorCurve[k + 1]);
-        const Float4 f4 = {f, f, f, f};
-        Store4(bytes + offsetof(Particle, color), c0 + (c1 - c0) * f4);
-        p->size = p->startSize * (_sizeCurve[k] + (_sizeCurve[k + 1] - _sizeCurve[k]) * f);
-        ++p;
+        p.color = _colorCurve[k] + (_colorCurve[k + 1] - _colorCurve[k]) * f;
+        p.size = p.startSize * (_sizeCurve[k] + (_sizeCurve[k + 1] - _sizeCurve[k]) * f);
+        ++i;
     }
-    _particles.erase(_particles.begin() + (end - _particles.data()), _particles.end());
 
     if (_state != State::Playing) return;
     // Emission over this step of the cycle.

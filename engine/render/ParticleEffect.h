@@ -153,7 +153,13 @@ public:
     // Simulates seconds of game time (Update calls this with the frame's time).
     void Advance(float seconds);
 
+    // Every enabled effect whose object is active, in the order they were enabled; the renderer draws
+    // from this list.
+    static const std::vector<ParticleEffect*>& All();
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Describe(nlohmann::json& out) const override;
 
@@ -182,6 +188,7 @@ private:
     float _time = 0;
     float _emitCarry = 0;
     uint32_t _rng;
+    bool _registered = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,20 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+std::vector<Trail*>& Registry() {
+    static std::vector<Trail*> list;
+    return list;
+}
+}  // namespace
+
+Trail::~Trail() {
+    if (_registered) OnDisable();
+}
+
+const std::vector<Trail*>& Trail::All() {
+    return Registry();
+}
 
 void Trail::SetTime(float seconds) {
     _time = seconds > 0 ? seconds : 0;
@@ -35,9 +49,20 @@ void Trail::SetMaxPoints(size_t count) {
 void Trail::OnEnable() {
     _points.clear();
     _births.clear();
+    if (_registered) return;
+    _registered = true;
+    Registry().push_back(this);
 }
 
-void Trail::LateUpdate() { Sample(Time::GameTime()); }
+void Trail::OnDisable() {
+    if (!_registered) return;
+    _registered = false;
+    std::erase(Registry(), this);
+}
+
+void Trail::LateUpdate() {
+    Sample(Time::GameTime());
+}
 
 void Trail::Sample(double now) {
     if (_time <= 0) {

@@ -44,8 +44,15 @@ public:
     // Adds or moves points for the object's current position at game time now (LateUpdate calls this).
     void Sample(double now);
 
+    // Every enabled trail whose object is active, in the order they were enabled; the renderer draws
+    // from this list.
+    static const std::vector<Trail*>& All();
+
+    ~Trail() override;
     void LateUpdate() override;
+    // Starts a fresh streak from wherever the object now is.
     void OnEnable() override;
+    void OnDisable() override;
     void Describe(nlohmann::json& out) const override;
 
 private:
@@ -59,6 +66,7 @@ private:
     Vec4 _endColor{1, 1, 1, 0};
     bool _emitting = true;
     size_t _maxPoints = 256;
+    bool _registered = false;
 };
 
 }  // namespace engine

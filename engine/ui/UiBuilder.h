@@ -53,9 +53,6 @@ public:
                                 Vec2 anchoredPosition, Vec2 size);
     // A play area covering the parent (put it first on the lowest canvas).
     static PlayArea* CreatePlayArea(SceneObject* parent, const std::string& name = "PlayArea");
-    // A sample screen of exactly `elements` drawn elements (a panel, then buttons, labels and icons in turn)
-    // under parent, for benchmarks and visual checks.
-    static void BuildSampleScreen(SceneObject* parent, int elements);
 };
 
 }  // namespace engine

@@ -5,11 +5,11 @@
 #include <SDL.h>
 
 #include "HeadlessApp.h"
+#include "VirtualDisplay.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/VirtualDisplay.h"
 
 namespace engine {
 namespace {
@@ -184,7 +184,7 @@ TEST_F(InputTest, SdlEventsTranslateOnceAndIgnoreWhatIsNotTheOneButton) {
 
 TEST_F(InputTest, WindowPointsBecomePixelsFromTheBottomLeft) {
     std::string why;
-    auto display = VirtualDisplay::Start(why);
+    auto display = test::VirtualDisplay::Start(why);
     if (!display) GTEST_SKIP() << "no display for the window test: " << why;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 540, 960, 0);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/render/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 namespace engine::test {
 
@@ -43,6 +43,10 @@ float ColorDistance(const Vec4& a, const Vec4& b) {
 }  // namespace engine::test
 
 // The system's D-Bus library (opened by SDL) keeps a connection cache for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 // The software GL driver leaves a dynamic TLS block behind that the leak checker cannot walk.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GlTestWindow.h"
 #include "RenderScene.h"
+#include "engine/core/Scene.h"
 #include "engine/render/EffectGeometry.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -19,7 +22,7 @@ class Effects : public test::RenderScene {
 protected:
     // An effect holding count still particles of the size at its centre.
     ParticleEffect* AddBurst(const Vec3& position, int count, float size, const Vec4& color,
-                             ParticleSpace space = ParticleSpace::Local) {
+                             ParticleSpace space = ParticleSpace::Local, SceneObject* parent = nullptr) {
         ParticleEmission e;
         e.looping = false;
         e.rate = 0;
@@ -30,14 +33,15 @@ protected:
         e.startColor = color;
         e.shape = ParticleShape::Point;
         e.space = space;
-        SceneObject* o = _app.ActiveScene().CreateObject("Burst");
+        SceneObject* o = _app.ActiveScene().CreateObject("Burst", parent);
         o->GetTransform().SetPosition(position);
         auto* p = o->AddComponent<ParticleEffect>(e);
         p->Advance(0.01f);
         return p;
     }
-    Trail* AddStreak(const Vec3& from, const Vec3& to, float width, const Vec4& color) {
-        SceneObject* o = _app.ActiveScene().CreateObject("Streak");
+    Trail* AddStreak(const Vec3& from, const Vec3& to, float width, const Vec4& color,
+                     SceneObject* parent = nullptr) {
+        SceneObject* o = _app.ActiveScene().CreateObject("Streak", parent);
         o->GetTransform().SetPosition(from);
         auto* t = o->AddComponent<Trail>();
         t->SetTime(10);
@@ -132,6 +136,81 @@ TEST_F(Effects, ATrailIsARibbonAcrossTheViewWithItsWidth) {
     }
 }
 
+// The ways an effect or trail stops being drawn; those that can be undone bring it back.
+struct SwitchOff {
+    const char* what;
+    void (*off)(Component& effect);
+    void (*on)(Component& effect);  // nullptr: no way back
+};
+const SwitchOff kSwitchOffs[] = {
+    {"component disabled", [](Component& c) { c.SetEnabled(false); },
+     [](Component& c) { c.SetEnabled(true); }},
+    {"object deactivated", [](Component& c) { c.Owner()->SetActive(false); },
+     [](Component& c) { c.Owner()->SetActive(true); }},
+    {"parent deactivated", [](Component& c) { c.GetTransform().Parent()->Owner()->SetActive(false); },
+     [](Component& c) { c.GetTransform().Parent()->Owner()->SetActive(true); }},
+    {"component destroyed", [](Component& c) { Destroy(&c); }, nullptr},
+    {"object destroyed", [](Component& c) { Destroy(c.Owner()); }, nullptr},
+    {"parent destroyed", [](Component& c) { Destroy(c.GetTransform().Parent()->Owner()); }, nullptr},
+};
+
+template <class T>
+bool Listed(const std::vector<T*>& list, const void* c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+TEST_F(Effects, SwitchedOffOrDestroyedEffectsAreNeitherListedNorDrawn) {
+    Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0));
+    for (const SwitchOff& s : kSwitchOffs) {
+        SCOPED_TRACE(s.what);
+        SceneObject* holder = _app.ActiveScene().CreateObject("Holder");
+        ParticleEffect* burst = AddBurst(Vec3(0), 2, 0.5f, Vec4(1), ParticleSpace::Local, holder);
+        Trail* trail = AddStreak(Vec3(-2, 1, 0), Vec3(2, 1, 0), 0.4f, Vec4(1), holder);
+        _app.Step();
+        EffectGeometry g;
+        g.Collect();
+        ASSERT_EQ(g.ParticleEffects().size(), 1u);
+        ASSERT_EQ(g.Trails().size(), 1u);
+        ASSERT_TRUE(Listed(ParticleEffect::All(), burst));
+        ASSERT_TRUE(Listed(Trail::All(), trail));
+        g.Build(*camera);
+        const size_t drawn = g.Vertices().size();
+        ASSERT_GT(drawn, 8u);  // two particles and a ribbon
+
+        const void* burstAt = burst;
+        const void* trailAt = trail;
+        s.off(*burst);
+        s.off(*trail);
+        _app.Step();  // destruction waits for the end of the frame
+        EXPECT_FALSE(Listed(ParticleEffect::All(), burstAt));
+        EXPECT_FALSE(Listed(Trail::All(), trailAt));
+        g.Collect();
+        EXPECT_TRUE(g.ParticleEffects().empty());
+        EXPECT_TRUE(g.Trails().empty());
+        g.Build(*camera);
+        EXPECT_TRUE(g.Vertices().empty());
+
+        if (s.on) {
+            s.on(*burst);
+            s.on(*trail);
+            // A trail switched back on starts a fresh streak from where it is.
+            trail->GetTransform().SetPosition(Vec3(-2, -1, 0));
+            trail->Sample(1.0);
+            trail->GetTransform().SetPosition(Vec3(2, -1, 0));
+            trail->Sample(1.1);
+            g.Collect();
+            EXPECT_EQ(g.ParticleEffects().size(), 1u);
+            EXPECT_EQ(g.Trails().size(), 1u);
+            g.Build(*camera);
+            EXPECT_GT(g.Vertices().size(), 8u);
+            Destroy(holder);
+            _app.Step();
+        }
+        EXPECT_TRUE(ParticleEffect::All().empty());
+        EXPECT_TRUE(Trail::All().empty());
+    }
+}
+
 TEST_F(Effects, ParticlesAndTrailsShowOnScreen) {
     GL_WINDOW_OR_SKIP(gl);
     AddCamera(Vec3(0, 0, -10), Vec3(0));
@@ -153,6 +232,26 @@ TEST_F(Effects, ParticlesAndTrailsShowOnScreen) {
     EXPECT_LT(ColorDistance(at(Vec3(0, -1.5f, 0)), Vec4(0, 0, 1, 1)), 0.03f);
     EXPECT_LT(ColorDistance(at(Vec3(0, -1.0f, 0)), Vec4(0, 0, 0, 1)), 0.03f);  // beyond the ribbon's width
     EXPECT_LT(ColorDistance(at(Vec3(0, 3.5f, -1)), Vec4(0, 1, 0, 1)), 0.03f);
+}
+
+TEST_F(Effects, SwitchedOffEffectsLeaveNoPixels) {
+    GL_WINDOW_OR_SKIP(gl);
+    AddCamera(Vec3(0, 0, -10), Vec3(0));
+    ParticleEffect* burst = AddBurst(Vec3(-1.5f, 1.5f, 0), 1, 1, Vec4(1, 0, 0, 1));
+    Trail* trail = AddStreak(Vec3(-2, -1.5f, 0), Vec3(2, -1.5f, 0), 0.5f, Vec4(0, 0, 1, 1));
+    auto at = [&](const Texture& picture, const Vec3& w) {
+        Vec3 s = Camera::Main()->WorldToScreenPoint(w);
+        return PixelAt(picture, int(s.x), int(s.y));
+    };
+    auto before = gl->CaptureScreen();
+    ASSERT_LT(ColorDistance(at(*before, Vec3(-1.5f, 1.5f, 0)), Vec4(1, 0, 0, 1)), 0.03f);
+    ASSERT_LT(ColorDistance(at(*before, Vec3(0, -1.5f, 0)), Vec4(0, 0, 1, 1)), 0.03f);
+    burst->SetEnabled(false);
+    Destroy(trail->Owner());
+    _app.Step();
+    auto after = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(at(*after, Vec3(-1.5f, 1.5f, 0)), Vec4(0, 0, 0, 1)), 0.03f);
+    EXPECT_LT(ColorDistance(at(*after, Vec3(0, -1.5f, 0)), Vec4(0, 0, 0, 1)), 0.03f);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
@@ -98,13 +97,4 @@ TEST_F(DrawTest, TurnedAndMirroredElementsKeepTheirSize) {
     const UiQuad m = Frame()[0];
     EXPECT_NEAR(m.max.x - m.min.x, 100, 1e-3);
     EXPECT_GT(m.uvMin.y, m.uvMax.y);  // drawn turned half round and flipped: a mirror image
-}
-
-TEST_F(DrawTest, SampleScreenHasTheAskedNumberOfElements) {
-    Canvas* c = UiBuilder::CreateCanvas(scene(), "C");
-    UiBuilder::BuildSampleScreen(c->Owner(), 20);
-    std::vector<Graphic*> graphics;
-    c->Owner()->GetComponentsInChildren<Graphic>(graphics);
-    EXPECT_EQ(graphics.size(), 20u);
-    EXPECT_GE(Frame().size(), 20u);
 }

@@ -1,15 +1,16 @@
-#include "engine/render/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <vector>
 
-namespace engine {
+namespace engine::test {
 
 namespace {
 // Full path of a program on PATH, or empty.
@@ -42,7 +43,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& error, int wi
     // Xvfb picks a free display itself and writes its number to -displayfd once it accepts clients.
     std::string fd = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {xvfb,   "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -105,4 +107,4 @@ VirtualDisplay::~VirtualDisplay() {
         unsetenv("DISPLAY");
 }
 
-}  // namespace engine
+}  // namespace engine::test

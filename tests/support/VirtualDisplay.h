@@ -1,12 +1,13 @@
 #pragma once
-// A private X server (Xvfb) for machines without a screen: rendering tests, benchmarks and scripted
-// screenshots start one, point DISPLAY at it and stop it when done.
+// A private X server (Xvfb) for machines without a screen: rendering tests and benchmarks start one,
+// point DISPLAY at it and stop it when done.
+
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
-namespace engine {
+namespace engine::test {
 
 class VirtualDisplay {
 public:
@@ -29,4 +30,4 @@ private:
     bool _hadPrevious;
 };
 
-}  // namespace engine
+}  // namespace engine::test

@@ -1,0 +1,91 @@
+#pragma once
+// The UI pass: the frame's UI quads (from the UI draw list) over the scene. Each quad is cut into pieces
+// drawn with the program variant they need: a rounded quad's edge band apart from its plain middle, and
+// whatever a later opaque piece covers cut away. Opaque pieces go front to back writing depth, blended
+// ones back to front tested against it; the opaque ones can also go first in a camera's pass, so that
+// the scene behind them fails the depth test.
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GlResources;
+class GlState;
+
+class GlUiPass {
+public:
+    GlUiPass(GlState& state, GlResources& resources) : _state(state), _resources(resources) {}
+    GlUiPass(const GlUiPass&) = delete;
+    GlUiPass& operator=(const GlUiPass&) = delete;
+
+    // Needs the context current.
+    void Init();
+    void Shutdown();
+
+    // Cuts this frame's quads into pieces and uploads them, before any camera draws.
+    void Prepare();
+    // The upright rectangles (window pixels) that opaque pieces cover this frame.
+    const std::vector<Vec4>& Cover() const { return _cover; }
+    // Marks the opaque pieces nearest in the depth buffer without drawing colour.
+    void DepthPrepass();
+    // Draws the opaque pieces front to back with depth writes, into the bound framebuffer.
+    void DrawOpaque();
+    // Draws the pieces onto the screen: the opaque ones first unless a camera pass drew them already,
+    // then the blended ones. Ends the frame's UI.
+    void Draw(bool opaqueDrawn);
+
+private:
+    static constexpr int kVariants = 8;  // of the program feature bits
+
+    // A quad's vertex as the vertex array reads it.
+    struct Vertex {
+        Vec3 pos;  // window pixels, and depth (later quads nearer)
+        Vec2 uv;
+        Vec4 color;
+        Vec2 local;
+        Vec2 size;
+        Vec2 shape;  // corner radius, softness
+        Vec4 fill;   // method, amount, origin, clockwise
+    };
+    // A piece of a quad drawn with one program.
+    struct Patch {
+        int features;
+        uint32_t quad;  // index in the draw list, for its texture
+    };
+    // A piece before it becomes vertices: its part of the quad, and its window rectangle when unturned.
+    struct Piece {
+        uint32_t quad;
+        int features;
+        Vec2 lo, hi;  // 0..1 across the quad
+        bool upright;
+        Vec4 rect;  // window pixels, upright pieces only
+    };
+
+    // The program of a variant, built on first use (0 when it does not build).
+    GLuint Program(int features);
+
+    GlState& _state;
+    GlResources& _resources;
+    GLuint _programs[kVariants] = {};
+    GLint _screen[kVariants] = {};
+    GLint _near = -1;  // of the plain variant, which also marks depth under opaque quads
+    GLuint _vao = 0, _vbo = 0;
+    size_t _capacity = 0;
+
+    // Per-frame lists, kept to avoid allocations after warm-up.
+    std::vector<Vertex> _vertices;
+    std::vector<Patch> _patches;
+    std::vector<Piece> _pieces;
+    std::vector<Vec4> _cover;
+    std::vector<GLsizei> _counts;  // glMultiDrawElements runs
+    std::vector<const void*> _offsets;
+    size_t _opaquePatches = 0;
+    bool _prepared = false;
+};
+
+}  // namespace engine
