@@ -1,3 +1,5 @@
+#include "engine/render/ParticleEffect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -5,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/ParticleEffect.h"
 
 namespace engine {
 
