@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDebug.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/PitchEffect.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -131,6 +132,8 @@ bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool l
             Log::Error("Audio clip \"" + clip->Path() + "\" cannot play: " + Mix_GetError());
             mixer.Release(ch);
             v.channel = -1;
+        } else if (_pitch != 1) {
+            PitchEffect::Attach(ch, clip->Chunk(), loop, _pitch);
         }
     }
     ApplyVolume(v);
@@ -141,7 +144,10 @@ bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool l
 }
 
 void AudioSource::End(Voice& v) {
-    if (v.channel >= 0) AudioMixer::Get().Release(v.channel);
+    if (v.channel >= 0) {
+        PitchEffect::Detach(v.channel);
+        AudioMixer::Get().Release(v.channel);
+    }
     v.channel = -1;
     v.active = false;
     v.held = false;
@@ -194,6 +200,29 @@ void AudioSource::Stop() {
     for (Voice& v : _shots) End(v);
     _shots.clear();
     _paused = false;
+}
+
+void AudioSource::SetPitch(float pitch) {
+    if (pitch == _pitch) return;
+    _pitch = pitch;
+    auto apply = [&](Voice& v) {
+        if (!v.active || v.channel < 0 || !v.clip) return;
+        // A voice started at pitch 1 plays without the effect until its pitch first changes.
+        if (PitchEffect::Pitch(v.channel) == 0) {
+            PitchEffect::Attach(v.channel, v.clip->Chunk(), v.loop, pitch,
+                                Elapsed(v) * AudioMixer::Get().Frequency());
+            return;
+        }
+        PitchEffect::SetPitch(v.channel, pitch);
+    };
+    apply(_main);
+    for (Voice& v : _shots) apply(v);
+}
+
+float AudioSource::AppliedPitch() const {
+    if (!MainActive() || _main.channel < 0) return 0;
+    const float applied = PitchEffect::Pitch(_main.channel);
+    return applied == 0 ? 1.0f : applied;
 }
 
 void AudioSource::Pause() {

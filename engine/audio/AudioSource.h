@@ -1,8 +1,8 @@
 #pragma once
 // A player of clips on a scene object: one clip played (and looped) at a time, plus one-shots laid over
-// it. Volume, mute and pause apply at once to what is playing. Sounds are flat (no 3D placement); the
-// pitch is kept but not applied. Playback is timed by the main loop's real-time clock, so headless runs
-// with a fixed frame time are repeatable.
+// it. Volume, mute, pause and pitch apply at once to what is playing. Sounds are flat (no 3D placement).
+// Playback is timed by the main loop's real-time clock, so headless runs with a fixed frame time are
+// repeatable.
 
 #include <memory>
 #include <vector>
@@ -28,7 +28,10 @@ public:
     bool Mute() const { return _mute; }
     void SetMute(bool mute);
     float Pitch() const { return _pitch; }
-    void SetPitch(float pitch) { _pitch = pitch; }
+    // 1 plays the clip as it is, 2 an octave up (and twice as fast); applies to what is playing.
+    void SetPitch(float pitch);
+    // The pitch the mixer plays the clip at now (0 when nothing plays on a mixer channel).
+    float AppliedPitch() const;
     // Whether the listener's volume (the effects mute) leaves this source alone (music).
     bool IgnoreListenerVolume() const { return _ignoreListenerVolume; }
     void SetIgnoreListenerVolume(bool ignore);

@@ -17,6 +17,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/PitchEffect.h"
 #include "engine/core/SceneObject.h"
 
 using namespace engine;
@@ -233,4 +234,59 @@ TEST_F(AudioTest, AnInactiveSourceCannotPlayAndDeactivatingStopsIt) {
     Destroy(s->Owner());
     app.Step();
     EXPECT_EQ(AudioMixer::Get().BusyCount(), 0);
+}
+
+// ---- Pitch ----
+
+TEST(PitchResample, ReadsTheClipFasterOrSlowerWrapsLoopsAndEndsInSilence) {
+    // A stereo ramp: frame i holds (100 i, -100 i).
+    std::vector<int16_t> src;
+    for (int i = 0; i < 8; ++i)
+        src.insert(src.end(), {static_cast<int16_t>(100 * i), static_cast<int16_t>(-100 * i)});
+    struct Case {
+        const char* name;
+        double from;
+        float pitch;
+        bool loop;
+        std::vector<int16_t> left;  // the left samples written, 6 frames
+        double end;
+    };
+    const Case cases[] = {
+        {"AsItIs", 0, 1.0f, false, {0, 100, 200, 300, 400, 500}, 6},
+        {"OctaveUp", 0, 2.0f, false, {0, 200, 400, 600, 0, 0}, 12},
+        {"Slower", 1, 0.5f, false, {100, 150, 200, 250, 300, 350}, 4},
+        {"LoopWraps", 6, 1.0f, true, {600, 700, 0, 100, 200, 300}, 4},
+        {"LoopingFastWraps", 4, 2.0f, true, {400, 600, 0, 200, 400, 600}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> out(12, 123);
+        const double end = PitchEffect::Resample(src.data(), 8, 2, c.from, c.pitch, c.loop, out.data(), 6);
+        for (size_t f = 0; f < 6; ++f) {
+            EXPECT_EQ(out[2 * f], c.left[f]) << c.name << " frame " << f;
+            EXPECT_EQ(out[2 * f + 1], static_cast<int16_t>(-c.left[f])) << c.name << " frame " << f;
+        }
+        if (!c.loop) {
+            EXPECT_DOUBLE_EQ(end, c.end) << c.name;
+        } else {
+            EXPECT_DOUBLE_EQ(std::fmod(end, 8.0), c.end) << c.name;
+        }
+    }
+}
+
+TEST_F(AudioTest, APitchSetWhilePlayingReachesTheMixerAndStaysAfterAReplay) {
+    AudioSource* s = MakeSource("Charge", "Sounds/SFX/test_beep");
+    s->SetLoop(true);
+    s->Play();
+    ASSERT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->AppliedPitch(), 1.0f);
+    for (float pitch : {1.25f, 1.75f, 0.8f, 1.0f}) {
+        s->SetPitch(pitch);
+        EXPECT_FLOAT_EQ(s->AppliedPitch(), pitch);
+    }
+    s->SetPitch(1.5f);
+    s->Stop();
+    EXPECT_EQ(s->AppliedPitch(), 0.0f) << "nothing plays";
+    s->Play();
+    EXPECT_FLOAT_EQ(s->AppliedPitch(), 1.5f) << "a new play starts at the source's pitch";
+    s->Stop();
 }

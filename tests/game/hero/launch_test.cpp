@@ -193,6 +193,7 @@ TEST(HeroLaunch, TheBlockSinksWithTheChargeAndTheChargeToneRises) {
     ASSERT_NE(tone, nullptr);
     EXPECT_TRUE(tone->IsPlaying());
     EXPECT_GT(tone->Pitch(), 1.3f);
+    EXPECT_FLOAT_EQ(tone->AppliedPitch(), tone->Pitch()) << "the mixer plays it at that pitch";
     run.Release();
     run.Frames(1);
     EXPECT_FALSE(tone->IsPlaying()) << "the tone stops on release";
