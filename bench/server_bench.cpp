@@ -21,6 +21,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/server/Encoder.h"
+#include "game/server/HttpClient.h"
+#include "game/server/ReplyReader.h"
 #include "game/server/ServerManager.h"
 #include "game/server/ToServer.h"
 
@@ -32,7 +34,7 @@ namespace {
 // same JSON reply. Enough for curl, and free of anything the client under test would share.
 class ReplyServer {
 public:
-    ReplyServer() {
+    explicit ReplyServer(std::string body = R"({"code":0,"data":{}})") : _body(std::move(body)) {
         _listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -63,7 +65,7 @@ private:
     }
     // Reads requests (headers, then Content-Length bytes of body) and answers each.
     void Serve(int fd) {
-        const std::string body = R"({"code":0,"data":{}})";
+        const std::string& body = _body;
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\n\r\n" + body;
         std::string buffer;
@@ -90,6 +92,7 @@ private:
         close(fd);
     }
 
+    std::string _body;
     int _listen = -1;
     int _port = 0;
     std::atomic<bool> _stop{false};
@@ -151,6 +154,74 @@ void BM_FrameWithLoopbackRequestInFlight(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FrameWithLoopbackRequestInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A reply just under the size bound: an object of small objects, the costliest shape to parse and free.
+std::string Reply1MiB() {
+    std::string text = R"({"code":0,"data":{)";
+    for (int i = 0; text.size() < HttpClient::MaxReplyBytes - 64; ++i)
+        text += (i ? "," : "") +
+                ("\"key" + std::to_string(i) + "\":{\"v\":" + std::to_string(i) + R"(,"s":"abc"})");
+    return text + "}}";
+}
+
+// One iteration is one whole exchange with a 1 MiB reply; its time is the longest main-loop frame of the
+// exchange (worst_frame_ms: the longest of all). The counter read_ms is what reading the reply alone costs,
+// which one frame used to carry.
+void BM_LongestFrameOfA1MiBReply(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::string folder = FolderFor("brisvane-bench-server-large");
+    engine::Platform::Settings settings;
+    settings.dataFolder = folder;
+    settings.headless = true;
+    engine::Platform::Configure(settings);
+    engine::Time::Reset();
+    engine::LogLevel threshold = engine::Log::Threshold();
+    engine::Log::SetThreshold(engine::LogLevel::Error);
+    const std::string body = Reply1MiB();
+    ReplyServer server(body);
+    double readSeconds = 0;
+    {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(WebProtocol::ReadReply(body));
+        readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    int64_t failures = 0;
+    double worst = 0;
+    {
+        engine::App app;
+        ServerManager* manager = ServerManager::GetSharedInstance();
+        manager->SetConnectURL(server.Url());
+        app.Frame(1 / 60.f);
+        for (auto _ : state) {
+            bool answered = false;
+            manager->Send(std::make_unique<WebProtocol::ToServer::Test>(),
+                          [&](WebProtocol::Response& response) {
+                              answered = true;
+                              if (response.code != 0) ++failures;
+                          });
+            double longest = 0;
+            while (!answered) {
+                auto start = Clock::now();
+                app.Frame(1 / 60.f);
+                longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            state.SetIterationTime(longest);
+            worst = std::max(worst, longest);
+        }
+        // The freed tree goes on the background thread; let it finish before the next benchmark.
+        for (int i = 0; i < 100; ++i) {
+            app.Frame(1 / 60.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    engine::Log::SetThreshold(threshold);
+    if (failures) state.SkipWithError("a large reply was not read");
+    state.counters["read_ms"] = readSeconds * 1e3;
+    state.counters["worst_frame_ms"] = worst * 1e3;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LongestFrameOfA1MiBReply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 std::string RequestText4KiB() {
     std::string text = R"({"api":"authorize","unique_id":")";
