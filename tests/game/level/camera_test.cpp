@@ -117,9 +117,10 @@ TEST(CameraEffects, NestedRequestsNeedAsManyReleases) {
 TEST(CameraInTheGameScene, FollowsTheCentreAndARestartPutsItBackWhereItStarted) {
     content::RegisterAll();
     engine::test::HeadlessApp app(3);
-    FakeHero hero;
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step();
+    // Stands in for the scene's hero, whose flags the camera reads.
+    FakeHero hero;
     engine::SceneObject* camera = engine::Camera::Main()->Owner();
     ASSERT_NE(camera->GetComponent<CameraFollow>(), nullptr);
     const Vec3 start = camera->GetTransform().Position();

@@ -7,8 +7,8 @@
 
 #include "LevelFixture.h"
 #include "engine/core/Random.h"
-#include "game/hero/PlayerController.h"
 #include "game/common/Constants.h"
+#include "game/hero/PlayerController.h"
 #include "game/level/MonsterController.h"
 
 namespace brisvane::test {
