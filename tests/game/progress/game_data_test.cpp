@@ -314,6 +314,16 @@ TEST_F(GameDataTest, CloudLoadSuccessAdoptsTheLoadedBytes) {
     EXPECT_EQ(GameData::PlayerStat()._coin, 999);
     EXPECT_TRUE(GameData::PlayerStat()._costume[COSTUME::Mermaid].isUnlockCostume);
     EXPECT_EQ(Stored(), GameData::PlayerStat());
+    EXPECT_FALSE(Prefs().HasKey(GameData::kGameDataBackupKey));
+
+    // A copy that needs mending: the save below replaces the cloud copy too, so what it held is kept first.
+    cloud._currentCostume = static_cast<COSTUME>(99);
+    PlatformCloudSave::gameData = GameData::ObjectToByteArray(cloud);
+    EXPECT_TRUE(GameData::CloudLoadSuccess());
+    EXPECT_EQ(GameData::PlayerStat()._currentCostume, COSTUME::Normal);
+    EXPECT_EQ(GameData::PlayerStat()._coin, 999);
+    EXPECT_EQ(Prefs().GetString(GameData::kGameDataBackupKey), Base64::Encode(PlatformCloudSave::gameData));
+    EXPECT_TRUE(app.Log().Contains("Cloud GameData as loaded before mending kept under GameDataBackup"));
 
     // Unreadable bytes: the record stays and nothing is written.
     Prefs().DeleteKey(GameData::kGameDataKey);
