@@ -346,6 +346,10 @@ void PlayerController::RunDeferred(Deferred action) {
             if (animator) animator->SetTrigger(_playerIdle);
             break;
         case Deferred::PlayTension:
+            // The charge effect grows with the power: a faint ring at first, a wide swirl at full charge.
+            if (engine::ParticleEffect* e = GetEffect(kTensionEffect))
+                e->Owner()->GetTransform().SetLocalScale(engine::Vec3(
+                    0.5f + std::min(_powerValue, Constants::_maxPowerValue) / Constants::_maxPowerValue));
             PlayEffect(kTensionEffect);
             break;
         case Deferred::StopTension:

@@ -1,0 +1,125 @@
+// The game scene in play, headless, with the bot pressing and releasing through the input layer: the
+// median frame, the allocations of frames spent charging after warm-up, and how much faster than real
+// time the run goes.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "content/Content.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/UiModule.h"
+#include "game/hero/PlayerController.h"
+#include "game/play/PlayDriver.h"
+#include "game/progress/GameData.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+// Counts allocations so that the charging frames can show they make none. GCC takes the replaced pair
+// for a mismatch once both are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace brisvane;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_AutoplayFrames(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "brisvane-hero-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Log::SetThreshold(engine::LogLevel::Error);
+    engine::Platform::Settings settings;
+    settings.dataFolder = folder.string();
+    settings.headless = true;
+    engine::Platform::Configure(settings);
+    engine::Preferences::OpenShared((folder / "prefs.db").string());
+    engine::Time::Reset();
+    engine::Random::Seed(3);
+    engine::Input::Reset();
+    GameData::Initialize();
+    content::RegisterAll();
+
+    const int warmUp = 600, measured = static_cast<int>(state.range(0));
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(measured));
+    uint64_t chargingFrames = 0, chargingAllocations = 0;
+    double wall = 0;
+    int landings = 0;
+    for (auto _ : state) {
+        PlayDriver::Options options;
+        options.autoplay = 1.0f;
+        options.seed = 3;
+        PlayDriver driver(std::move(options));
+        engine::InputModule input(false);
+        engine::UiModule ui;
+        engine::NullRenderer renderer;
+        engine::App app;
+        app.AddModule(&driver);
+        app.AddModule(&input);
+        app.AddModule(&ui);
+        app.LoadSceneNow("GameScene");
+        app.AddModule(&renderer);
+        for (int i = 0; i < warmUp; ++i) app.Frame(kFrame);
+        const PlayerController& hero = *PlayerController::_sharedInstance;
+        const int before = hero.GetLandingCount();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < measured; ++i) {
+            const bool chargingBefore = hero.IsPressed();
+            const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
+            const auto t0 = std::chrono::steady_clock::now();
+            app.Frame(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            // A frame that starts and ends with the button held charges all through.
+            if (chargingBefore && hero.IsPressed()) {
+                ++chargingFrames;
+                chargingAllocations += gAllocations.load(std::memory_order_relaxed) - allocations;
+            }
+        }
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        landings = hero.GetLandingCount() - before;
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_frame_us"] = frames[frames.size() / 2];
+    state.counters["p99_frame_us"] = frames[frames.size() * 99 / 100];
+    state.counters["charging_frames"] = static_cast<double>(chargingFrames);
+    state.counters["allocs_per_charging_frame"] =
+        chargingFrames ? static_cast<double>(chargingAllocations) / static_cast<double>(chargingFrames) : -1;
+    // Wall milliseconds per second of play: 1 is a thousand times faster than real time.
+    state.counters["wall_ms_per_played_s"] = wall * 1000.0 / (measured * kFrame);
+    state.counters["landings"] = landings;
+    engine::Preferences::CloseShared();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AutoplayFrames)->Arg(3600)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
