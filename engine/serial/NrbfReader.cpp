@@ -11,6 +11,10 @@ namespace engine::serial {
 
 namespace {
 
+// Where an object record stands: at the top of the stream, or inline as a member's value (which makes
+// its class a value type).
+enum class Placement { TopLevel, InsideMember };
+
 // Where a member reference sits until its target is known.
 struct Fixup {
     Object* owner;
@@ -96,7 +100,7 @@ public:
             }
             if (!DefinesObject(type))
                 Fail("record type " + std::to_string(static_cast<int>(type)) + " not allowed here", at);
-            ObjectRecord(type, at, 0, false);
+            ObjectRecord(type, at, 0, Placement::TopLevel);
         }
         if (_pos != _in.size()) Fail("data after the end of the message", _pos);
 
@@ -303,7 +307,8 @@ private:
         return static_cast<BinaryType>(b);
     }
 
-    Object& ObjectRecord(RecordType type, std::size_t at, int depth, bool inlined) {
+    Object& ObjectRecord(RecordType type, std::size_t at, int depth, Placement placement) {
+        const bool inlined = placement == Placement::InsideMember;
         CheckDepth(depth, at);
         switch (type) {
             case RecordType::ClassWithId: {
@@ -479,7 +484,7 @@ private:
                                  " not allowed as a value",
                              at);
                     CheckDepth(depth, at);
-                    return Value::Ref(ObjectRecord(type, at, depth, true));
+                    return Value::Ref(ObjectRecord(type, at, depth, Placement::InsideMember));
             }
         }
     }
