@@ -165,7 +165,9 @@ public:
     float GetPowerValue() const { return _powerValue; }
     bool IsJumping() const { return _isJumping; }
     bool IsPressed() const { return _isPressed; }
-    bool GetChapterClear() const { return _chapterClear; }
+    // The camera follows the course's centre while set, and the hero in a chapter's end sequence.
+    bool GetCameraMove() const override { return _onCameraMove; }
+    bool GetChpaterClear() const override { return _chapterClear; }
     void SetChapterClear(bool on) { _chapterClear = on; }
     bool GetBossModeSetting() const { return _bossModeSetting; }
     void SetBossModeSetting(bool on) { _bossModeSetting = on; }

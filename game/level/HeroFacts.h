@@ -14,9 +14,9 @@ public:
     // Completed passes through all three chapters in this run (picks start platforms).
     virtual int GetDifficultyLevel() const = 0;
     // The camera follows the course's centre while this is set.
-    virtual bool GetCameraMove() const { return false; }
+    virtual bool GetCameraMove() const = 0;
     // The camera follows the hero while a chapter's end sequence runs.
-    virtual bool GetChpaterClear() const { return false; }
+    virtual bool GetChpaterClear() const = 0;
 
 protected:
     ~HeroFacts() = default;

@@ -38,6 +38,8 @@ public:
     }
     int GetHeartCount() const override { return 3; }
     int GetDifficultyLevel() const override { return _loop; }
+    bool GetCameraMove() const override { return false; }
+    bool GetChpaterClear() const override { return false; }
 
 private:
     int _loop;
