@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -28,6 +30,25 @@ V SampleKeys(const std::vector<Key>& keys, float t, V Key::*value) {
         }
     return keys.back().*value;
 }
+
+// Four floats added and multiplied lane by lane, as the scalar code would, in one instruction each.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 Load4(const void* from) {
+    Float4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void Store4(void* to, Float4 v) {
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The rows of four read and written in Advance stay inside the particle.
+static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + 3 * sizeof(float));
+static_assert(offsetof(Particle, color) == offsetof(Particle, velocity) + 3 * sizeof(float));
+static_assert(offsetof(Particle, color) + sizeof(Vec4) <= sizeof(Particle));
+static_assert(sizeof(Vec4) == sizeof(Float4));
 
 std::vector<ParticleEffect*>& Registry() {
     static std::vector<ParticleEffect*> list;
@@ -196,24 +217,36 @@ void ParticleEffect::Advance(float dt) {
     if (em.space == ParticleSpace::Local) g = glm::inverse(GetTransform().Rotation()) * g;
     const float damp = std::max(0.0f, 1.0f - em.drag * dt);
     const Vec3 gdt = g * dt;
-    for (size_t i = 0; i < _particles.size();) {
-        Particle& p = _particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = _particles.back();
-            _particles.pop_back();
+    // Velocity, position and colour move as rows of four floats. The fourth lane of the position row is
+    // velocity.x and that of the velocity row colour.r; both are written again right after.
+    const Float4 gdt4 = {gdt.x, gdt.y, gdt.z, 0.0f};
+    const Float4 damp4 = {damp, damp, damp, damp};
+    const Float4 dt4 = {dt, dt, dt, dt};
+    Particle* p = _particles.data();
+    Particle* end = p + _particles.size();
+    while (p != end) {
+        p->age += dt;
+        if (p->age >= p->lifetime) {
+            *p = *--end;  // the last one takes its place and is updated next
             continue;
         }
-        p.velocity = (p.velocity + gdt) * damp;
-        p.position += p.velocity * dt;
-        p.rotation += p.angularVelocity * dt;
-        float x = p.age * p.invLifetime * kCurveSteps;
+        auto* bytes = reinterpret_cast<unsigned char*>(p);
+        Float4 velocity = (Load4(bytes + offsetof(Particle, velocity)) + gdt4) * damp4;
+        Float4 position = Load4(bytes + offsetof(Particle, position)) + velocity * dt4;
+        Store4(bytes + offsetof(Particle, position), position);
+        Store4(bytes + offsetof(Particle, velocity), velocity);
+        p->rotation += p->angularVelocity * dt;
+        float x = p->age * p->invLifetime * kCurveSteps;
         int k = std::min(static_cast<int>(x), kCurveSteps - 1);
         float f = x - static_cast<float>(k);
-        p.color = _colorCurve[k] + (_colorCurve[k + 1] - _colorCurve[k]) * f;
-        p.size = p.startSize * (_sizeCurve[k] + (_sizeCurve[k + 1] - _sizeCurve[k]) * f);
-        ++i;
+        Float4 c0 = Load4(&_colorCurve[k]);
+        Float4 c1 = Load4(&_colorCurve[k + 1]);
+        const Float4 f4 = {f, f, f, f};
+        Store4(bytes + offsetof(Particle, color), c0 + (c1 - c0) * f4);
+        p->size = p->startSize * (_sizeCurve[k] + (_sizeCurve[k + 1] - _sizeCurve[k]) * f);
+        ++p;
     }
+    _particles.erase(_particles.begin() + (end - _particles.data()), _particles.end());
 
     if (_state != State::Playing) return;
     // Emission over this step of the cycle.
