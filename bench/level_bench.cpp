@@ -16,7 +16,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 #include "engine/core/Scene.h"
+#include "game/level/CameraFollow.h"
 #include "game/level/FloorTileManager.h"
+#include "game/level/HeroFacts.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
 
@@ -131,5 +133,33 @@ void BM_FloorUpkeepOverACourse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FloorUpkeepOverACourse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+// The camera's per-frame follow while the hero asks for it, the target moving every frame.
+void BM_CameraFollowFrame(benchmark::State& state) {
+    struct Following : HeroFacts {
+        int GetHeartCount() const override { return 3; }
+        int GetDifficultyLevel() const override { return 0; }
+        bool GetCameraMove() const override { return true; }
+        bool GetChpaterClear() const override { return false; }
+    };
+    LevelBench bench;
+    CameraFollow* follow = CameraFollow::_sharedInstance;
+    engine::SceneObject* centre = bench.Level().GetCenterObject();
+    if (!follow || !centre) {
+        state.SkipWithError("the game scene has no camera follow");
+        return;
+    }
+    Following hero;
+    HeroFacts* before = HeroFacts::_current;
+    HeroFacts::_current = &hero;
+    float z = 0;
+    for (auto _ : state) {
+        z += 0.01f;
+        centre->GetTransform().SetPosition({0, 10, z});
+        follow->LateUpdate();
+    }
+    HeroFacts::_current = before;
+}
+BENCHMARK(BM_CameraFollowFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
