@@ -6,11 +6,14 @@
 #   3. kill -9 of the save tool at random moments of imports and `prefs set` (stores failing SQLite's
 #      integrity check or moved aside, writes that reported success and then went missing).
 # Every figure except the run counts must be 0. Not part of the test suite: it takes minutes.
-# usage: prefs_soak.sh BUILD_DIR [LIST_RUNS=200] [KILL_CYCLES=500]
+# usage: [KILL_MAX_MS=10] prefs_soak.sh BUILD_DIR [LIST_RUNS=200] [KILL_CYCLES=500]
+# Each kill lands after a random 0 to KILL_MAX_MS - 1 ms: about one run of the tool in a release build
+# (a sanitised build needs some 200).
 set -uo pipefail
 build="${1:?usage: prefs_soak.sh BUILD_DIR [LIST_RUNS] [KILL_CYCLES]}"
 list_runs="${2:-200}"
 kill_cycles="${3:-500}"
+kill_max_ms="${KILL_MAX_MS:-10}"
 tool="$build/tools/savetool/brisvane-save"
 game="$build/app/brisvane"
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/nrbf" && pwd)"
@@ -114,9 +117,9 @@ for ((c = 0; c < kill_cycles; c++)); do
     "$tool" --data-dir "$dir" prefs set "Killed$c" "$c" --int >/dev/null 2>&1 &
   fi
   pid=$!
-  sleep "0.00$((RANDOM % 10))"
+  sleep "$(printf '0.%03d' $((RANDOM % kill_max_ms)))"
   kill -9 "$pid" 2>/dev/null
-  wait "$pid"
+  { wait "$pid"; } 2>/dev/null
   status=$?
   if ((c % 2)); then
     if [ "$status" -eq 0 ]; then expected=("$j"); else expected+=("$j"); fi
