@@ -33,9 +33,9 @@ bool CanBreakBefore(const std::vector<CodePoint>& cps, size_t b) {
 }
 
 // Greedy line breaking of one paragraph at wrapPixels (0: no wrapping): at spaces, between CJK characters,
-// and inside a word only when it does not fit on a line by itself.
-void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels,
-                    std::vector<std::string>& lines) {
+// and inside a word only when it does not fit on a line by itself (which sets brokeWord).
+void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels, std::vector<std::string>& lines,
+                    bool& brokeWord) {
     if (wrapPixels <= 0 || para.empty()) {
         lines.push_back(para);
         return;
@@ -61,11 +61,13 @@ void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels,
             end = n;
         } else {
             end = i + fit;  // a break inside the word when nothing better exists
-            for (size_t b = i + fit; b > i; --b)
+            bool found = false;
+            for (size_t b = i + fit; b > i && !found; --b)
                 if (CanBreakBefore(cps, b)) {
                     end = b;
-                    break;
+                    found = true;
                 }
+            brokeWord = brokeWord || !found;
         }
         size_t stop = end;
         while (stop > i && utf8::IsSpace(cps[stop - 1].c)) --stop;
@@ -73,6 +75,41 @@ void BreakParagraph(TTF_Font* font, const std::string& para, int wrapPixels,
         lines.push_back(para.substr(from, to - from));
         i = end;
     }
+}
+
+// Lines of a text set in one font at one size, and the block they make (outline aside), in pixels.
+struct TextLayout {
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    int maxWidth = 0;
+    int blockHeight = 0;
+    int skip = 0;
+    bool brokeWord = false;
+};
+
+void LayOut(TTF_Font* font, const std::string& text, int wrapPixels, float lineSpacing, TextLayout& out) {
+    out = TextLayout();
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        BreakParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+                       wrapPixels, out.lines, out.brokeWord);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    out.widths.assign(out.lines.size(), 0);
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        int h = 0;
+        if (!out.lines[i].empty()) TTF_SizeUTF8(font, out.lines[i].c_str(), &out.widths[i], &h);
+        out.maxWidth = std::max(out.maxWidth, out.widths[i]);
+    }
+    out.skip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing));
+    out.blockHeight = static_cast<int>(out.lines.size() - 1) * out.skip + TTF_FontHeight(font);
+}
+
+// Whether a layout fits a rectangle of rectW x rectH pixels (a pixel of rounding allowed).
+bool LayoutFits(const TextLayout& l, int rectW, int rectH) {
+    return !l.brokeWord && l.maxWidth <= rectW + 1 && l.blockHeight <= rectH + 1;
 }
 
 // Copies a rendered line's coverage into an RGBA buffer (white, max of coverages), clipped.
@@ -184,31 +221,49 @@ uint64_t Label::RasterCount() {
     return gRasterCount;
 }
 
+void Label::SetShrinkToFit(bool on, float minSize) {
+    if (on == _shrink && minSize == _minFontSize) return;
+    _shrink = on;
+    _minFontSize = minSize;
+    Changed();
+}
+
 void Label::Rasterise() {
     UiFrame f;
     if (Owner() && uiframe::Of(*Owner(), f)) {
-        RasteriseFor(f.pixelsPerUnit, f.rect.Size().x);
+        RasteriseFor(f.pixelsPerUnit, f.rect.Size());
     } else {
         UiRect* r = Owner() ? Owner()->GetComponent<UiRect>() : nullptr;
-        RasteriseFor(1, r ? r->SizeDelta().x : 0);
+        RasteriseFor(1, r ? r->SizeDelta() : Vec2(0));
     }
 }
 
-void Label::RasteriseFor(float ppu, float widthUnits) {
+void Label::RasteriseFor(float ppu, Vec2 rectUnits) {
     int pixels = std::max(1, static_cast<int>(std::lround(_fontSize * ppu)));
-    int wrap = _wrap ? std::max(1, static_cast<int>(std::floor(widthUnits * ppu + 0.01f))) : 0;
+    int rectW = std::max(0, static_cast<int>(std::floor(rectUnits.x * ppu + 0.01f)));
+    int rectH = std::max(0, static_cast<int>(std::floor(rectUnits.y * ppu + 0.01f)));
+    int wrap = _wrap ? std::max(1, rectW) : 0;
+    int height = _shrink ? rectH : 0;
     int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
     uint64_t fontVersion = FontLibrary::Version();
     if (_rasterVersion == _version && _rasterPixels == pixels && _rasterWrap == wrap &&
-        _rasterOutline == outline && _rasterFontVersion == fontVersion)
+        _rasterHeight == height && _rasterOutline == outline && _rasterFontVersion == fontVersion) {
+        // The text is the same; only the box may have changed around it.
+        _fits = !_brokeWord && _blockPixels.x <= rectW + 1 && _blockPixels.y <= rectH + 1;
         return;
+    }
     _rasterVersion = _version;
     _rasterPixels = pixels;
     _rasterWrap = wrap;
+    _rasterHeight = height;
     _rasterOutline = outline;
     _rasterFontVersion = fontVersion;
     _rasterPixelsPerUnit = ppu;
+    _shownFontSize = _fontSize;
+    _fits = true;
 
+    _brokeWord = false;
+    _blockPixels = glm::ivec2(0);
     auto clear = [this] {
         _glyphs.reset();
         _outlineTex.reset();
@@ -231,26 +286,42 @@ void Label::RasteriseFor(float ppu, float widthUnits) {
     if (_text.empty()) return clear();
     ++gRasterCount;
 
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        size_t nl = _text.find('\n', start);
-        BreakParagraph(font, _text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
-                       wrap, lines);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+    TextLayout layout;
+    LayOut(font, _text, wrap, _lineSpacing, layout);
+    if (_shrink && !LayoutFits(layout, rectW, rectH)) {
+        // The largest size that fits, by halving the range of whole pixel sizes; the smallest when none does.
+        int lo = std::max(1, std::min(pixels, static_cast<int>(std::lround(_minFontSize * ppu))));
+        int hi = pixels - 1, best = lo;
+        TextLayout trial;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            TTF_Font* f = FontLibrary::Open(_face, mid);
+            if (!f) break;
+            LayOut(f, _text, wrap, _lineSpacing, trial);
+            if (LayoutFits(trial, rectW, rectH)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        if (TTF_Font* f = FontLibrary::Open(_face, best)) {
+            font = f;
+            pixels = best;
+            LayOut(font, _text, wrap, _lineSpacing, layout);
+        }
+        _shownFontSize = pixels / ppu;
     }
-    std::vector<int> widths(lines.size(), 0);
-    int maxW = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int h = 0;
-        if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
-        maxW = std::max(maxW, widths[i]);
-    }
-    int skip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * _lineSpacing));
-    int height = TTF_FontHeight(font);
+    _fits = LayoutFits(layout, rectW, rectH);
+    _brokeWord = layout.brokeWord;
+    _blockPixels = glm::ivec2(layout.maxWidth, layout.blockHeight);
+
+    const std::vector<std::string>& lines = layout.lines;
+    const std::vector<int>& widths = layout.widths;
+    int maxW = layout.maxWidth;
+    int skip = layout.skip;
     int texW = std::max(1, maxW + 2 * outline);
-    int texH = std::max(1, static_cast<int>(lines.size() - 1) * skip + height + 2 * outline);
+    int texH = std::max(1, layout.blockHeight + 2 * outline);
     std::vector<uint8_t> glyphs(static_cast<size_t>(texW) * texH * 4, 0);
     std::vector<uint8_t> stroke;
     TTF_Font* outlined = outline ? FontLibrary::Open(_face, pixels, outline) : nullptr;
@@ -284,7 +355,7 @@ void Label::RasteriseFor(float ppu, float widthUnits) {
 }
 
 void Label::Emit(UiDrawList& list, const UiFrame& frame) {
-    RasteriseFor(frame.pixelsPerUnit, frame.rect.Size().x);
+    RasteriseFor(frame.pixelsPerUnit, frame.rect.Size());
     if (!_glyphs) return;
     Vec4 color = DrawColor();
     if (color.a <= 0) return;
@@ -320,6 +391,8 @@ void Label::Describe(nlohmann::json& out) const {
     out["text"] = _text;
     out["font"] = _font;
     out["fontSize"] = _fontSize;
+    if (_shrink) out["shownFontSize"] = _shownFontSize;
+    if (!_fits) out["fits"] = false;
     if (!_face.family.empty()) out["face"] = _face.family;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Text on a UI element, rasterised with SDL_ttf into a texture at the window's resolution. The texture is
 // made again only when what it shows changes (text, font, size, wrapping width, outline, line spacing,
-// alignment, the face chosen for the language); colours are applied when drawing. Text the chosen font
-// cannot show is set in the CJK face that fits it.
+// alignment, the face chosen for the language, and the height while shrinking to fit); colours are applied
+// when drawing. Text the chosen font cannot show is set in the CJK face that fits it.
 
 #include <memory>
 #include <string>
@@ -55,6 +55,15 @@ public:
     void SetOutline(const Vec4& color, float width);
     Vec4 OutlineColor() const { return _outlineColor; }
     float OutlineWidth() const { return _outlineWidth; }
+    // Shrinks the text down to at most minSize until it fits the rectangle: all lines within its height,
+    // each within its width, and no word broken across lines. Off by default.
+    void SetShrinkToFit(bool on, float minSize = 16);
+    bool ShrinkToFit() const { return _shrink; }
+    float MinFontSize() const { return _minFontSize; }
+    // The size the text was last set in, canvas units: the font size, or less when shrunk to fit.
+    float ShownFontSize() const { return _shownFontSize; }
+    // Whether the last rasterised text fits its rectangle (outline aside) with every word whole.
+    bool FitsRect() const { return _fits; }
     // Language the face is chosen for; empty (the default) follows FontLibrary::Language().
     const std::string& Language() const { return _language; }
     void SetLanguage(std::string_view code);
@@ -77,7 +86,7 @@ public:
     void Describe(nlohmann::json& out) const override;
 
 private:
-    void RasteriseFor(float pixelsPerUnit, float widthUnits);
+    void RasteriseFor(float pixelsPerUnit, Vec2 rectUnits);
     void Changed() { ++_version; }
 
     std::string _text;
@@ -89,6 +98,8 @@ private:
     Vec4 _outlineColor{0, 0, 0, 1};
     float _outlineWidth = 0;
     std::string _language;
+    bool _shrink = false;
+    float _minFontSize = 16;
 
     // What the current texture was made for.
     uint64_t _version = 1;
@@ -96,6 +107,7 @@ private:
     uint64_t _rasterFontVersion = 0;
     int _rasterPixels = 0;
     int _rasterWrap = 0;
+    int _rasterHeight = 0;  // only while shrinking
     int _rasterOutline = 0;
     int _outlinePixels = 0;
     float _rasterPixelsPerUnit = 1;
@@ -105,6 +117,10 @@ private:
     FontFace _face;
     Vec2 _textSize{0};
     int _lineCount = 0;
+    float _shownFontSize = 40;
+    bool _fits = true;
+    bool _brokeWord = false;
+    glm::ivec2 _blockPixels{0};  // the glyph block without its outline
 };
 
 }  // namespace engine

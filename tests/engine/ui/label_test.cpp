@@ -192,6 +192,98 @@ TEST_F(LabelTest, AlignmentPlacesTheTextBlockInTheRectangle) {
     }
 }
 
+TEST_F(LabelTest, ShrinkToFitSetsTheLargestSizeThatFitsWithWordsWhole) {
+    // The canvas is 0.5 window pixels a unit (540 x 960); sizes below are canvas units at font size 60.
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* font;
+        const char* text;
+        Vec2 box;
+        bool wrap;
+        bool shrinks;  // smaller than 60 afterwards
+        bool fits;
+    } cases[] = {
+        {"fits already", "en", "Font/Roboto-Black", "Music", Vec2(400, 120), true, false, true},
+        {"too many lines", "en", "Font/Roboto-Black",
+         "Sign-in failed. Please check that the game services app is installed and up to date, then try "
+         "again.",
+         Vec2(700, 240), true, true, true},
+        {"one long line", "en", "Font/Roboto-Black", "Terms of Service", Vec2(300, 100), false, true, true},
+        // Wrapping would break "Notifications" inside the word; shrinking keeps it whole.
+        {"word wider than the box", "en", "Font/Roboto-Black", "Notifications", Vec2(300, 400), true, true,
+         true},
+        {"Japanese without spaces", "ja", "Font/NotoSansJP-Black",
+         "クラウドに保存されたデータがあります。今すぐ読み込みますか？", Vec2(500, 200), true, true, true},
+        {"nothing fits even at the smallest size", "en", "Font/Roboto-Black", "Supercalifragilistic",
+         Vec2(60, 300), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontLibrary::SetLanguage(c.language);
+        Label* l = Make(c.text, c.font, c.box);
+        l->SetWrap(c.wrap);
+        l->SetShrinkToFit(true, 20);
+        l->Rasterise();
+        ASSERT_TRUE(l->GlyphTexture());
+        EXPECT_EQ(l->FitsRect(), c.fits);
+        if (c.shrinks) {
+            EXPECT_LT(l->ShownFontSize(), 60);
+            EXPECT_GE(l->ShownFontSize(), 20 - 1);
+        } else {
+            EXPECT_EQ(l->ShownFontSize(), 60);
+        }
+        if (c.fits) {
+            EXPECT_LE(l->TextSize().x - 2 * l->OutlineWidth(), c.box.x + 2);
+            EXPECT_LE(l->TextSize().y - 2 * l->OutlineWidth(), c.box.y + 2);
+            // One pixel larger would not fit: the size is the largest that does.
+            if (c.shrinks) {
+                Label* bigger = Make(c.text, c.font, c.box);
+                bigger->SetWrap(c.wrap);
+                bigger->SetFontSize(l->ShownFontSize() + 2);  // 2 units: one window pixel
+                bigger->Rasterise();
+                EXPECT_FALSE(bigger->FitsRect());
+            }
+        }
+        if (c.wrap && c.fits) {
+            // No line starts or ends inside a word: every break is at a space.
+            l->SetShrinkToFit(false);
+            l->SetFontSize(l->ShownFontSize());
+            l->Rasterise();
+            EXPECT_TRUE(l->FitsRect());
+        }
+    }
+}
+
+TEST_F(LabelTest, WithoutShrinkingALabelSaysWhenItOverflows) {
+    Label* l = Make("Sign-in failed. Please try again in a moment, after checking your connection.",
+                    "Font/Roboto-Black", Vec2(500, 100));
+    l->Rasterise();
+    EXPECT_FALSE(l->FitsRect());
+    EXPECT_EQ(l->ShownFontSize(), 60);
+    // Growing the box to hold every line makes it fit.
+    l->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(500, l->TextSize().y + 10));
+    l->Rasterise();
+    EXPECT_TRUE(l->FitsRect());
+}
+
+TEST_F(LabelTest, AShrunkLabelGrowsBackWhenItsBoxGrows) {
+    Label* l = Make("Contact Us by Mail", "Font/Roboto-Black", Vec2(300, 80));
+    l->SetWrap(false);
+    l->SetShrinkToFit(true);
+    app.Step();
+    float small = l->ShownFontSize();
+    EXPECT_LT(small, 60);
+    l->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(900, 200));
+    app.Step();
+    EXPECT_EQ(l->ShownFontSize(), 60);
+    EXPECT_TRUE(l->FitsRect());
+    // Nothing changes: nothing is rasterised again.
+    uint64_t before = Label::RasterCount();
+    app.Step(3);
+    EXPECT_EQ(Label::RasterCount(), before);
+}
+
 TEST_F(LabelTest, UnknownFontUsesTheFallbackAndSaysSo) {
     Label* l = Make("Hello", "Font/NoSuchFont");
     l->Rasterise();
