@@ -4,6 +4,7 @@
 
 #include "content/BlockTemplates.h"
 #include "content/FloorTiles.h"
+#include "content/HeroScene.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "engine/core/App.h"
@@ -237,6 +238,7 @@ void BuildGameScene(Scene& scene) {
     links.chapter3Blocks = ChapterBlockPaths(2);
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
+    BuildHero(scene);
 }
 
 void RegisterPlatforms() {
