@@ -38,15 +38,19 @@ SceneObject* BuildTile(Scene& scene, SceneObject* parent) {
 
     // The water moves: pale bands drift over it, shown only while the tile looks like water.
     SceneObject* ripples = scene.CreateObject("Ripples", tile);
-    for (int k = 0; k < 6; ++k) {
-        const float z = -kEdge / 2 + 4.5f + k * 9.0f;
+    // Short, scattered glints rather than full-width bands, so the lake reads as water, not a road.
+    static constexpr struct {
+        float x, z, length;
+    } kGlints[] = {{-18, -21, 7}, {9, -15, 5},  {20, -3, 8}, {-6, 2, 6},  {-21, 11, 5},
+                   {13, 16, 7},   {-10, 21, 4}, {3, -24, 5}, {23, 22, 4}, {-24, -6, 6}};
+    for (const auto& g : kGlints) {
         AddPart(scene, ripples,
-                {"Band",
+                {"Glint",
                  MeshKind::Box,
-                 {(k % 2) * 6.0f - 3.0f, 0.02f, z},
-                 {kEdge * 0.7f, 0.02f, 0.9f},
+                 {g.x, 0.02f, g.z},
+                 {g.length, 0.02f, 0.35f},
                  Vec3(0),
-                 "#BFE8FF80",
+                 "#E8F7FF59",
                  false,
                  "Legacy Shaders/Transparent/Diffuse"});
     }
