@@ -3,6 +3,7 @@
 #include "content/Costumes.h"
 #include "content/GameScene.h"
 #include "content/PlaceholderScene.h"
+#include "content/RunEffects.h"
 #include "engine/core/App.h"
 
 namespace brisvane::content {
@@ -12,6 +13,7 @@ void RegisterAll() {
     RegisterCostumes();
     RegisterCostumeGallery();
     RegisterGameScene();
+    RegisterRunEffects();
 }
 
 const char* FirstScene() {

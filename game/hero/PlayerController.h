@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
 #include "game/level/HeroFacts.h"
@@ -88,8 +90,10 @@ public:
     void FixedUpdate() override;
     // Keeps the crouching hero on the sinking block top.
     void LateUpdate() override;
-    // The provisional landing: a block touched in flight makes the hero ready again.
+    // In this order: the fall plane, a landing on a block, a wall or the ground.
     void OnContactStart(const engine::Contact& contact) override;
+    // Pick-ups (hearts, coins), chapter 1's water; monsters are the encounters' business.
+    void OnTriggerStart(engine::BoxVolume& other) override;
     void Describe(nlohmann::json& out) const override;
 
     // ---- Input (the play area forwards these) ----
@@ -145,8 +149,55 @@ public:
     void PlayGetHeartEffect(float time);
     engine::Routine PlayResurrectionEffect(float time);
 
+    // ---- Landing, score and pick-ups ----
+    // How a landing was judged.
+    enum class Judgement { Perfect, Great, Plain };
+    // The landing distance to the nearest hundredth (an exact half goes to the even hundredth).
+    static double JudgedValue(double distance);
+    // Perfect up to 0.25, Great up to 0.6, plain beyond.
+    static Judgement Judge(double judged);
+    static const char* JudgementName(Judgement j);
+    // Distance between the block box's top centre and the hero box's bottom centre.
+    static float LandingDistance(const engine::BoxVolume& block, const engine::BoxVolume& hero);
+    // Waits a frame, then judges the landing on currObject.
+    engine::Routine CheckAlive(engine::Ref<engine::SceneObject> currObject);
+    // After a side touch: half a second later the current block's box goes off so the hero drops past.
+    engine::Routine CheckHeroOnBlock();
+    void LandingSuccess(engine::SceneObject* currObject);
+    // The judgement and its effect; test shows only the plain effect.
+    engine::Routine PlayLandingEffect(float index, float time, bool test);
+    // One step of combo: its bell, the screenshot rule, the number and two coins.
+    void SetComboCount();
+    engine::Routine PlayComboEffect(float time, int comboCount);
+    int GetJumpedBlockCount() const { return _jumpedBlockCount; }
+
+    // ---- Encounters (the monster and boss fights fill these in) ----
+    void SetBossMode();
+    // Start the fight on the block; false while there is none, and the landing counts as normal.
+    bool MonsterAttack(engine::SceneObject* block);
+    bool BossMonsterAttack(engine::SceneObject* block);
+
+    // ---- Hearts, death and respawn ----
+    // Puts the hero back on its block; due 2 s after a lost heart, and called by the revive screen.
+    void RespawnPlayer();
+    // Books the finished run into "PlayCount" and "ScoreTotal" once chapter 1 has been cleared.
+    void GameOver();
+    void OnPauseHero();
+    void OnResumeHero();
+    engine::Routine PlayWaterEffect(float time);
+    engine::Routine PlayGroundEffect(float time);
+    engine::Routine PlayGrassEffect(float time);
+    bool IsDead() const { return _isDead; }
+    bool IsFallen() const { return _isFallen; }
+    bool IsRespawned() const { return _isRespawned; }
+    // The splash made by the last fall of each kind (empty when none exists).
+    engine::ParticleEffect* GetWaterEffect() const { return _waterEffect.Get(); }
+    engine::ParticleEffect* GetGroundEffect() const { return _groundEffect.Get(); }
+    engine::ParticleEffect* GetGrassEffect() const { return _grassEffect.Get(); }
+    const engine::Vec3& GetSavedVelocity() const { return savedVelocity; }
+
     // ---- Run ----
-    // A fresh run: flags, hearts, score, time scale and the level's chain (the parts that exist yet).
+    // A fresh run: music, flags, hearts, score, time scale, floor and the level's chain.
     engine::Routine RestartScene();
     // Puts the hero at its start position and rotation.
     void ResetPlayer();
@@ -223,6 +274,29 @@ private:
     engine::Animator* CurrentBlockAnimator() const;
     void SetBlockJumpSpeed(float value) const;
     void LogLaunch(const engine::Vec3& velocity) const;
+    void LogEvent(const char* type, int value = 0) const;
+
+    // Landing, fall and wall branches of the contact handler.
+    void OnBlockContact(engine::SceneObject* other);
+    void OnFallPlane();
+    void OnGroundContact();
+    // No hearts left: the revive screen once a run, then the result screen.
+    void Die(const char* cause);
+    // A lost heart: respawn two seconds later, or death.
+    void LoseHeartOrDie(const char* cause);
+    engine::Routine PlaySplash(const char* prefab, float time, engine::Ref<engine::ParticleEffect>* slot);
+    // The coin counter, when the scene has one, and the record.
+    void RewardCoins(int coins);
+    // What the in-game display shows (it may not exist in every scene).
+    void ShowScore(int score) const;
+    void ShowHearts(int hearts) const;
+    void ShowComboUI(bool on) const;
+    void ShowComboNumber(int combo) const;
+    void ShowChapterTitle() const;
+    void HideInGameUI() const;
+    // The current language's Great and Perfect pictures.
+    void LoadLandingTextures();
+    static void PutText(engine::ParticleEffect* burst, const std::shared_ptr<engine::Texture>& texture);
 
     SceneLinks _links;
 
@@ -281,6 +355,12 @@ private:
     engine::Vec3 savedVelocity{0};
     engine::Vec3 savedAngularVelocity{0};
     engine::Vec3 savedPosition{0};
+    engine::Ref<engine::ParticleEffect> _waterEffect;
+    engine::Ref<engine::ParticleEffect> _groundEffect;
+    engine::Ref<engine::ParticleEffect> _grassEffect;
+    std::shared_ptr<engine::Texture> _greatTexture;
+    std::shared_ptr<engine::Texture> _perfectTexture;
+    int _textureLanguage = -1;
 
     std::vector<DeferredAction> _deferred;
     std::vector<DeferredAction> _deferredDue;

@@ -1,0 +1,69 @@
+#include "content/RunEffects.h"
+
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/hero/PlayerController.h"
+#include "game/hero/ReviveUIController.h"
+#include "game/progress/GameData.h"
+#include "game/rewards/ResultUIController.h"
+
+namespace brisvane::content {
+
+using engine::Scene;
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+// A splash: one upward burst of droplets (or clods) falling back under gravity. The copy is turned by
+// (-90, 0, 0), which points the emitter's +Z up.
+engine::ParticleEmission Splash(Vec4 colour, float speed, int count) {
+    engine::ParticleEmission e;
+    e.looping = false;
+    e.playOnAwake = false;
+    e.duration = 1.2f;
+    e.rate = 0;
+    e.bursts = {{0, count}};
+    e.maxParticles = count;
+    e.lifetime = {0.6f, 1.1f};
+    e.speed = {speed * 0.5f, speed};
+    e.size = {0.12f, 0.28f};
+    e.startColor = colour;
+    e.colorOverLife = {{0, Vec4(1)}, {0.7f, Vec4(1)}, {1, Vec4(1, 1, 1, 0)}};
+    e.gravity = {0, -14, 0};
+    e.shape = engine::ParticleShape::Cone;
+    e.angle = 30;
+    e.radius = 0.4f;
+    e.space = engine::ParticleSpace::World;
+    return e;
+}
+
+void RegisterSplash(const char* path, const char* name, Vec4 colour, float speed, int count) {
+    engine::Prefabs::Register({path, [=](Scene& scene, SceneObject* parent) {
+                                   SceneObject* o = scene.CreateObject(name, parent);
+                                   o->AddComponent<engine::ParticleEffect>(Splash(colour, speed, count));
+                                   return o;
+                               }});
+}
+
+}  // namespace
+
+void RegisterRunEffects() {
+    // Lake water, red earth, forest grass (the chapters' grounds).
+    RegisterSplash("Prefabs/Fx_Water", "Fx_Water", {0.55f, 0.82f, 0.98f, 0.9f}, 7.0f, 36);
+    RegisterSplash("Prefabs/Fx_Ground", "Fx_Ground", {0.78f, 0.52f, 0.30f, 1.0f}, 5.0f, 28);
+    RegisterSplash("Prefabs/Fx_Grass", "Fx_Grass", {0.40f, 0.70f, 0.32f, 1.0f}, 5.0f, 28);
+}
+
+void BuildRunScreens(Scene& scene, SceneObject* hero) {
+    scene.CreateObject("ReviveUI")->AddComponent<ReviveUIController>();
+    engine::Ref<PlayerController> player(hero->GetComponent<PlayerController>());
+    scene.CreateObject("ResultUI")->AddComponent<ResultUIController>([player] {
+        if (PlayerController* p = player.Get())
+            p->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
+    });
+}
+
+}  // namespace brisvane::content
