@@ -4,6 +4,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/TextPicture.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/ReviveUIController.h"
 #include "game/progress/GameData.h"
@@ -48,9 +50,44 @@ void RegisterSplash(const char* path, const char* name, Vec4 colour, float speed
                                }});
 }
 
+// The judgement words, one picture per language: bold white letters on a dark outline, Great in sky
+// blue and Perfect in gold. Both Chinese scripts write these words alike and share one pair.
+struct LandingWord {
+    const char* path;
+    const char* text;
+    const char* font;
+    const char* language;
+    Vec4 fill;
+};
+
+void RegisterLandingTexts() {
+    const Vec4 great{0.55f, 0.85f, 1.0f, 1.0f};
+    const Vec4 perfect{1.0f, 0.86f, 0.3f, 1.0f};
+    static const LandingWord kWords[] = {
+        {"Textures/Text_Great_Eng", "GREAT!", "Font/Roboto-Black", "en", great},
+        {"Textures/Text_Perfect_Eng", "PERFECT!", "Font/Roboto-Black", "en", perfect},
+        {"Textures/Text_Great_KR", "좋아요!", "Font/BMDOHYEON_ttf", "ko", great},
+        {"Textures/Text_Perfect_KR", "완벽해요!", "Font/BMDOHYEON_ttf", "ko", perfect},
+        {"Textures/Text_Great_Jp", "グレート!", "Font/NotoSansJP-Black", "ja", great},
+        {"Textures/Text_Perfect_Jp", "パーフェクト!", "Font/NotoSansJP-Black", "ja", perfect},
+        {"Textures/Text_Great_Ch_S_T", "很棒!", "Arial.ttf", "zh-Hans", great},
+        {"Textures/Text_Perfect_Ch_S_T", "完美!", "Arial.ttf", "zh-Hans", perfect},
+    };
+    for (const LandingWord& w : kWords) {
+        engine::Texture::Register(w.path, [w] {
+            engine::TextPictureStyle style;
+            style.font = w.font;
+            style.language = w.language;
+            style.fill = w.fill;
+            style.outline = {0.12f, 0.10f, 0.22f, 1.0f};
+            return engine::DrawTextPicture(w.text, style);
+        });
+    }
+}
 }  // namespace
 
 void RegisterRunEffects() {
+    RegisterLandingTexts();
     // Lake water, red earth, forest grass (the chapters' grounds).
     RegisterSplash("Prefabs/Fx_Water", "Fx_Water", {0.55f, 0.82f, 0.98f, 0.9f}, 7.0f, 36);
     RegisterSplash("Prefabs/Fx_Ground", "Fx_Ground", {0.78f, 0.52f, 0.30f, 1.0f}, 5.0f, 28);

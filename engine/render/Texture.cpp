@@ -10,6 +10,15 @@
 namespace engine {
 namespace {
 uint64_t gTextureVersion = 1;
+
+std::unordered_map<std::string, Texture::Builder>& Builders() {
+    static std::unordered_map<std::string, Texture::Builder> builders;
+    return builders;
+}
+}  // namespace
+
+void Texture::Register(std::string assetPath, Builder builder) {
+    Builders()[std::move(assetPath)] = std::move(builder);
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
@@ -29,8 +38,15 @@ std::shared_ptr<Texture> Texture::Load(std::string_view assetPath) {
         if (auto live = it->second.lock()) return live;
     auto file = Assets::Resolve(assetPath, {".png", ".jpg", ""});
     if (!file) {
-        Log::Error("Missing texture \"" + key + "\"");
-        return nullptr;
+        auto built = Builders().find(key);
+        std::shared_ptr<Texture> texture = built != Builders().end() ? built->second() : nullptr;
+        if (!texture) {
+            Log::Error("Missing texture \"" + key + "\"");
+            return nullptr;
+        }
+        texture->SetName(key);
+        cache[key] = texture;
+        return texture;
     }
     auto bytes = Assets::ReadFile(*file);
     std::shared_ptr<Texture> texture =

@@ -2,6 +2,7 @@
 // RGBA8 pixels on the CPU; the GL renderer uploads them on first use and again after every change.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +15,12 @@ public:
     Texture(int width, int height, std::vector<uint8_t> rgba);
     // A 1x1 texture of one colour.
     static std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
-    // Loads "Textures/..." (PNG or JPG) from the asset roots; nullptr and a log line when absent.
+    // Loads "Textures/..." (PNG or JPG) from the asset roots, or makes it with the builder registered
+    // for the path (files win); nullptr and a log line when neither gives one.
     static std::shared_ptr<Texture> Load(std::string_view assetPath);
+    // Makes the texture of an asset path that has no file (a picture drawn by code).
+    using Builder = std::function<std::shared_ptr<Texture>()>;
+    static void Register(std::string assetPath, Builder builder);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Texture.h"
 #include "game/level/Block.h"
 #include "game/ui/ShareUIController.h"
 
@@ -75,6 +77,35 @@ TEST(Landing, OnTheTargetScoresOneAndTheNextBecomesTheTarget) {
     EXPECT_EQ(run.Level().GetNextBlock(), ChainBlock(run, 1));
     EXPECT_TRUE(ChainBlock(run, 0)->GetComponent<Block>()->GetIsSteppedOn());
     EXPECT_EQ(run.Hero().GetComboCount(), 1) << "a centre landing is Perfect";
+}
+
+TEST(Landing, APerfectShowsItsWordOverTheHero) {
+    GameSceneRun run;
+    DropOnto(run, ChainBlock(run, 0));
+    ASSERT_TRUE(run.WaitUntilReady());
+    run.Frames(2);
+    engine::ParticleEffect* excellent = run.Hero().GetEffect(PlayerController::kLandingExcellentEffect);
+    ASSERT_NE(excellent, nullptr);
+    EXPECT_TRUE(excellent->IsPlaying());
+    SceneObject* text = excellent->Owner()->Find("Fx_Text");
+    ASSERT_NE(text, nullptr);
+    const auto& picture = text->GetComponent<engine::ParticleEffect>()->Material().mainTexture;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Name(), "Textures/Text_Perfect_Eng");
+}
+
+TEST(LandingTexts, EveryLanguageHasBothWordsAsPictures) {
+    GameSceneRun run;  // registers the content
+    for (const char* path : {"Textures/Text_Great_Eng", "Textures/Text_Perfect_Eng", "Textures/Text_Great_KR",
+                             "Textures/Text_Perfect_KR", "Textures/Text_Great_Jp", "Textures/Text_Perfect_Jp",
+                             "Textures/Text_Great_Ch_S_T", "Textures/Text_Perfect_Ch_S_T"}) {
+        const std::shared_ptr<engine::Texture> t = engine::Texture::Load(path);
+        ASSERT_TRUE(t) << path;
+        int opaque = 0;
+        for (size_t i = 3; i < t->Pixels().size(); i += 4) opaque += t->Pixels()[i] > 200;
+        EXPECT_GT(opaque, 1000) << path;
+        EXPECT_GT(t->Width(), t->Height()) << path;
+    }
 }
 
 TEST(Landing, BackOnTheBlockLeftScoresNothingEndsTheComboAndMakesNoBlocks) {
