@@ -162,7 +162,9 @@ public:
     // Waits a frame, then judges the landing on currObject.
     engine::Routine CheckAlive(engine::Ref<engine::SceneObject> currObject);
     // After a side touch: half a second later the current block's box goes off so the hero drops past.
+    // Start it with StartCheckHeroOnBlock, which a restart can stop.
     engine::Routine CheckHeroOnBlock();
+    void StartCheckHeroOnBlock() { _checkOnBlockRoutine = StartRoutine(CheckHeroOnBlock()); }
     void LandingSuccess(engine::SceneObject* currObject);
     // The judgement and its effect; test shows only the plain effect.
     engine::Routine PlayLandingEffect(float index, float time, bool test);
@@ -361,6 +363,8 @@ private:
     std::shared_ptr<engine::Texture> _greatTexture;
     std::shared_ptr<engine::Texture> _perfectTexture;
     int _textureLanguage = -1;
+    // The pending switch-off after a side touch (0: none).
+    uint64_t _checkOnBlockRoutine = 0;
 
     std::vector<DeferredAction> _deferred;
     std::vector<DeferredAction> _deferredDue;

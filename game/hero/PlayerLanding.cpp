@@ -130,7 +130,7 @@ void PlayerController::OnBlockContact(SceneObject* other) {
         // A side touch: the hero tumbles off and drops past the block.
         if (level) level->SetCurrentBlock(level->GetCurrentBlock());
         if (engine::PhysicsBody* body = _playerRigidbody.Get()) body->SetFreezeRotation(false);
-        StartRoutine(CheckHeroOnBlock());
+        StartCheckHeroOnBlock();
         return;
     }
     StopFlightTrail();
@@ -157,6 +157,7 @@ engine::Routine PlayerController::CheckAlive(engine::Ref<SceneObject> currObject
 
 engine::Routine PlayerController::CheckHeroOnBlock() {
     co_await engine::Wait(0.5);
+    _checkOnBlockRoutine = 0;
     if (engine::BoxVolume* volume = CurrentBlockVolume()) volume->SetEnabled(false);
 }
 

@@ -239,6 +239,9 @@ engine::Routine PlayerController::RestartScene() {
     Halt(_groundEffect.Get());
     Halt(_grassEffect.Get());
     CancelInvoke();
+    // A side touch of the run just ended must not switch off the new run's start block.
+    if (_checkOnBlockRoutine) StopRoutine(_checkOnBlockRoutine);
+    _checkOnBlockRoutine = 0;
     co_await engine::Wait(0);
 
     GameData::SetBestComboCount(5);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneFixture.h"
+#include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "game/hero/ReviveUIController.h"
 #include "game/rewards/ResultUIController.h"
@@ -14,12 +15,12 @@ namespace {
 using engine::Vec3;
 
 // Starts a hop and carries the hero off the course, so it drops to the fall plane.
-void FallOff(GameSceneRun& run) {
+void FallOff(GameSceneRun& run, float speed = 5) {
     run.Hold(1);
     run.Frames(2);
     const Vec3 at = run.Hero().GetTransform().Position();
     run.Hero().GetTransform().SetPosition({at.x + 40, at.y, at.z});
-    run.Hero().GetRigidbody()->SetVelocity({0, -5, 0});
+    run.Hero().GetRigidbody()->SetVelocity({0, -speed, 0});
 }
 
 // Frames until the hero has fallen (at most 5 s of play).
@@ -82,6 +83,9 @@ TEST(Falls, ThreeFallsEndTheRunAndTheNextBegins) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 2.5f);
     ASSERT_TRUE(run.WaitUntilReady());
     EXPECT_NEAR(run.Hero().GetTransform().Position().z, PlayerController::kNormalPosition.z, 0.05f);
+    run.Frames(120);
+    EXPECT_EQ(run.Hero().GetHeartCount(), 3) << "the new run stands on its start block";
+    EXPECT_FALSE(run.Hero().IsFallen());
 }
 
 TEST(Falls, ADeathAfterTheReviveGoesStraightToTheResult) {
@@ -107,6 +111,19 @@ TEST(Falls, ARestartCancelsADueRespawn) {
     EXPECT_EQ(run.Hero().GetHeartCount(), 3);
     const Vec3 hero = run.Hero().GetTransform().Position();
     EXPECT_NEAR(hero.z, PlayerController::kNormalPosition.z, 0.05f) << "still on the start block";
+}
+
+TEST(Falls, ASideTouchOfTheLastRunLeavesTheNextRunsStartBlockSolid) {
+    GameSceneRun run;
+    // A side touch arms the switch-off of the current block; the run ends before it is due.
+    run.Hero().StartCheckHeroOnBlock();
+    run.Hero().CreateSelectedHero(0);
+    run.Frames(60);
+    engine::BoxVolume* start = run.Level().GetStartBlock()->GetComponentInChildren<engine::BoxVolume>(true);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->Enabled());
+    EXPECT_FALSE(run.Hero().IsFallen());
+    EXPECT_EQ(run.Hero().GetHeartCount(), 3);
 }
 
 TEST(Pause, InFlightTheHeroGoesOnWithTheSameMotion) {
