@@ -1,6 +1,7 @@
 #pragma once
 // The input module: first module of the frame. It turns the window's SDL events (when there is a
-// window) into Input's queue, then makes the queue this frame's input state.
+// window) into Input's queue, then makes the queue this frame's input state. In windowed mode it opens
+// every game controller SDL knows, as it is plugged in, and closes it when it goes.
 
 #include "engine/core/App.h"
 

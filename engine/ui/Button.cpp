@@ -27,6 +27,18 @@ void Button::SetColors(const Vec4& normal, const Vec4& pressed, const Vec4& disa
     Refresh();
 }
 
+void Button::SetFocusLook(const Vec4& tint, float scale) {
+    _focusTint = tint;
+    _focusScale = scale;
+    Refresh();
+}
+
+void Button::SetFocused(bool on) {
+    if (on == _focused) return;
+    _focused = on;
+    Refresh();
+}
+
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     _onClick.Invoke();
@@ -64,18 +76,25 @@ void Button::Start() {
 
 void Button::OnDisable() {
     _pressed = false;
+    _focused = false;
     Refresh();
 }
 
 void Button::Refresh() {
+    const bool focusLook = _focused && _interactable && !IsPressed();
     if (Graphic* g = TargetGraphic())
-        g->SetTint(!_interactable ? _disabled : IsPressed() ? _pressedTint : _normal);
-    if (UiRect* r = Owner()->GetComponent<UiRect>()) r->SetVisualScale(IsPressed() ? _pressScale : 1.0f);
+        g->SetTint(!_interactable ? _disabled
+                   : IsPressed()  ? _pressedTint
+                   : focusLook    ? _focusTint
+                                  : _normal);
+    if (UiRect* r = Owner()->GetComponent<UiRect>())
+        r->SetVisualScale(IsPressed() ? _pressScale : focusLook ? _focusScale : 1.0f);
 }
 
 void Button::Describe(nlohmann::json& out) const {
     out["interactable"] = _interactable;
     out["pressed"] = IsPressed();
+    if (_focused) out["focused"] = true;
 }
 
 }  // namespace engine

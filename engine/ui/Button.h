@@ -1,6 +1,7 @@
 #pragma once
 // A pressable element: click listeners, an interactable flag, tints for its states on a target graphic
-// (its own image by default) and a slight press-in while held.
+// (its own image by default), a slight press-in while held, and a highlight while it has the keyboard
+// and game pad focus (which the UI module moves).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -30,6 +31,11 @@ public:
     float PressScale() const { return _pressScale; }
     // Held down with the pointer over it.
     bool IsPressed() const { return _pressed && _over; }
+    // Tint and scale while focused (the highlight that shows where arrows and the pad's d-pad are).
+    void SetFocusLook(const Vec4& tint, float scale);
+    // Has the keyboard and pad focus (set by the UI module).
+    bool Focused() const { return _focused; }
+    void SetFocused(bool on);
 
     // Clicks it from code: runs the listeners if it is interactable, active and enabled.
     void Click();
@@ -55,6 +61,9 @@ private:
     Vec4 _pressedTint{0.82f, 0.82f, 0.82f, 1};
     Vec4 _disabled{0.62f, 0.62f, 0.62f, 1};
     float _pressScale = 0.94f;
+    bool _focused = false;
+    Vec4 _focusTint{1, 0.86f, 0.42f, 1};
+    float _focusScale = 1.08f;
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/ui/UiModule.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
 #include "engine/render/UiDrawList.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PlayArea.h"
@@ -66,6 +69,34 @@ bool Usable(Component* c) {
     return c && c->IsActiveAndEnabled() && !c->IsDestroying();
 }
 
+void CollectButtons(SceneObject& o, const UiFrame& f, std::vector<std::pair<Button*, Vec2>>& out) {
+    if (!f.canvasEnabled) return;
+    if (auto* b = o.GetComponent<Button>(); b && Live(b) && b->Interactable())
+        out.emplace_back(b, f.toWindow.Apply(f.rect.Center()));
+    for (Transform* t : o.GetTransform().Children()) {
+        SceneObject* child = t->Owner();
+        if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
+        CollectButtons(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), out);
+    }
+}
+
+bool IsFocusKey(Key k) {
+    return k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right;
+}
+
+Vec2 DirectionOf(Key k) {
+    switch (k) {
+        case Key::Up:
+            return {0, 1};
+        case Key::Down:
+            return {0, -1};
+        case Key::Left:
+            return {-1, 0};
+        default:
+            return {1, 0};
+    }
+}
+
 }  // namespace
 
 UiModule::UiModule() {
@@ -99,6 +130,126 @@ void UiModule::Draw(UiDrawList& list) {
         if (DrawableRoot(c)) DrawTree(*c->Owner(), uiframe::OfCanvas(*c), list);
 }
 
+std::vector<std::pair<Button*, Vec2>> UiModule::ReachableButtons() {
+    std::vector<std::pair<Button*, Vec2>> all;
+    const auto& canvases = Canvas::All();
+    for (size_t i = canvases.size(); i-- > 0;) {
+        Canvas* c = canvases[i];
+        if (DrawableRoot(c)) CollectButtons(*c->Owner(), uiframe::OfCanvas(*c), all);
+    }
+    // Only what a tap at its centre would press: buttons under a popup or off screen are skipped.
+    std::vector<std::pair<Button*, Vec2>> reachable;
+    for (const auto& [b, centre] : all)
+        if (HandlerAt(centre) == b) reachable.emplace_back(b, centre);
+    return reachable;
+}
+
+Button* UiModule::FocusedButton() const {
+    Button* b = _focus.Get();
+    return Usable(b) && b->Interactable() ? b : nullptr;
+}
+
+bool UiModule::SetFocus(Button* button) {
+    if (button) {
+        bool reachable = false;
+        for (const auto& [b, centre] : ReachableButtons()) reachable = reachable || b == button;
+        if (!reachable) return false;
+    }
+    if (Button* old = _focus.Get(); old && old != button) old->SetFocused(false);
+    _focus = button;
+    _focusHeldByEnter = _focusHeldByButton = false;
+    if (button) button->SetFocused(true);
+    return true;
+}
+
+void UiModule::DropFocus() {
+    if (Button* b = _focus.Get()) {
+        if (_focusHeldByEnter || _focusHeldByButton) b->OnPointerUp(PointerEvent{});
+        b->SetFocused(false);
+    }
+    _focus.Reset();
+    _focusHeldByEnter = _focusHeldByButton = false;
+}
+
+bool UiModule::MoveFocus(Vec2 dir) {
+    const auto buttons = ReachableButtons();
+    if (buttons.empty()) {
+        DropFocus();
+        return false;
+    }
+    Button* current = FocusedButton();
+    const std::pair<Button*, Vec2>* from = nullptr;
+    for (const auto& entry : buttons)
+        if (entry.first == current) from = &entry;
+    const std::pair<Button*, Vec2>* best = nullptr;
+    if (!from) {
+        // Nothing focused yet: the top-left button, the one a reader meets first.
+        for (const auto& entry : buttons)
+            if (!best || entry.second.y > best->second.y + 0.5f ||
+                (std::abs(entry.second.y - best->second.y) <= 0.5f && entry.second.x < best->second.x))
+                best = &entry;
+    } else {
+        // The nearest button ahead, sideways distance counting double so the focus keeps to its row.
+        float bestScore = 0;
+        for (const auto& entry : buttons) {
+            if (&entry == from) continue;
+            const Vec2 d = entry.second - from->second;
+            const float along = d.x * dir.x + d.y * dir.y;
+            if (along < 1.0f) continue;
+            const float across = std::abs(d.x * dir.y - d.y * dir.x);
+            const float score = along + 2 * across;
+            if (!best || score < bestScore) {
+                best = &entry;
+                bestScore = score;
+            }
+        }
+        if (!best) return false;
+    }
+    return SetFocus(best->first);
+}
+
+bool UiModule::FocusEvent(const InputEvent& e) {
+    Button* focused = FocusedButton();
+    if (!focused && _focus) DropFocus();
+    auto hold = [&](bool& by) {
+        if (!focused) return false;
+        if (!_focusHeldByEnter && !_focusHeldByButton) focused->OnPointerDown(PointerEvent{});
+        by = true;
+        return true;
+    };
+    auto letGo = [&](bool& by) {
+        if (!by) return false;
+        by = false;
+        if (_focusHeldByEnter || _focusHeldByButton) return true;  // still held by the other
+        if (!focused) return true;
+        Ref<Button> keep(focused);
+        focused->OnPointerUp(PointerEvent{});
+        if (keep && FocusedButton() == keep.Get()) keep->Click();
+        return true;
+    };
+    switch (e.type) {
+        case InputEventType::KeyDown:
+            if (IsFocusKey(e.key)) {
+                MoveFocus(DirectionOf(e.key));
+                return true;
+            }
+            if (e.key == Key::Enter) return hold(_focusHeldByEnter);
+            return false;
+        case InputEventType::KeyUp:
+            if (e.key == Key::Enter) return letGo(_focusHeldByEnter);
+            return false;
+        case InputEventType::Press:
+            if (e.source == PointerSource::Key || e.source == PointerSource::Pad)
+                return hold(_focusHeldByButton);
+            if (_focus) DropFocus();  // the pointer is back in charge
+            return false;
+        case InputEventType::Release:
+            return letGo(_focusHeldByButton);
+        default:
+            return false;
+    }
+}
+
 void UiModule::PollInput() {
     Route(Input::Events());
     // A held press follows the pointer in and out of its element (a button lets go of its pressed look).
@@ -124,10 +275,13 @@ void UiModule::Render() {
 void UiModule::SceneUnloading(Scene&) {
     _pressing = false;
     _pressTarget.Reset();
+    _focus.Reset();
+    _focusHeldByEnter = _focusHeldByButton = false;
 }
 
 void UiModule::Route(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
+        if (FocusEvent(e)) continue;
         switch (e.type) {
             case InputEventType::Press:
                 Press(e);

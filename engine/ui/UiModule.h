@@ -4,8 +4,13 @@
 //              pointer (an active, enabled raycast target or play area on an enabled canvas), then up its
 //              ancestors to the first pointer handler (a button, a play area); a target without a handler
 //              above it swallows the pointer.
+//              Keyboard and pad focus: an arrow key (or the d-pad) focuses the reachable button nearest
+//              in its direction (the first one, top left, when none has focus); while a button has the
+//              focus, Enter, Space and the pad's one button press and click it instead of pressing
+//              what lies under the pointer. A mouse or touch press drops the focus.
 //   Render:    fills UiDrawList::Current() with every visible canvas's quads, back to front.
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -15,6 +20,7 @@
 
 namespace engine {
 
+class Button;
 class UiDrawList;
 
 class UiModule : public AppModule {
@@ -33,6 +39,15 @@ public:
     // The handler component holding the current press, or null.
     Component* PressTarget() const { return _pressing ? _pressTarget.Get() : nullptr; }
 
+    // The button with the keyboard and pad focus, or null.
+    Button* FocusedButton() const;
+    // Gives the focus to a button (null: none); a button that cannot be reached is refused (false).
+    bool SetFocus(Button* button);
+    // Moves the focus toward dir (window pixels, y up) as an arrow key does; false when nothing moved.
+    bool MoveFocus(Vec2 dir);
+    // The window-pixel centre of every button the pointer could press now, front-most canvases first.
+    static std::vector<std::pair<Button*, Vec2>> ReachableButtons();
+
     // The topmost object that takes the pointer at a window pixel, or null.
     static SceneObject* Raycast(Vec2 windowPixel);
     // The handler component a press at the pixel reaches, or null (nothing there, or a target with no
@@ -46,11 +61,18 @@ private:
     void Drag(const InputEvent& e);
     void Release(const InputEvent& e);
     PointerEvent MakeEvent(const InputEvent& e) const;
+    // Handles a focus key or a key/pad press while focused; true when the event was used.
+    bool FocusEvent(const InputEvent& e);
+    void DropFocus();
 
     Ref<Component> _pressTarget;
     bool _pressing = false;
     bool _inside = false;
     Vec2 _pressPosition{0};
+    Ref<Button> _focus;
+    // The focused button is held down by Enter (key) or by the one button (Space, the pad's south).
+    bool _focusHeldByEnter = false;
+    bool _focusHeldByButton = false;
 };
 
 }  // namespace engine
