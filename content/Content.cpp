@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AppScenes.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
 #include "content/PlaceholderScene.h"
@@ -13,6 +14,7 @@ void RegisterAll() {
     RegisterCostumes();
     RegisterCostumeGallery();
     RegisterGameScene();
+    RegisterAppScenes();
     RegisterRunEffects();
 }
 

@@ -7,6 +7,7 @@
 #include "content/HeroScene.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
+#include "content/MainMenu.h"
 #include "engine/core/App.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -239,6 +240,7 @@ void BuildGameScene(Scene& scene) {
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
     BuildHero(scene);
+    BuildMainMenu(scene);
 }
 
 void RegisterPlatforms() {

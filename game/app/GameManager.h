@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide game manager, made on first use: it registers the seven music tracks with the sound
-// manager. (Pausing the run when the window regains focus comes with the pause screen.)
+// manager and opens the pause screen when the window regains focus during a run.
 
 #include "engine/core/Component.h"
 
@@ -13,6 +13,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
 
 private:
     static GameManager* instance;

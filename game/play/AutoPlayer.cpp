@@ -6,6 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiRect.h"
 #include "game/common/Constants.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameController.h"
@@ -60,6 +63,25 @@ void AutoPlayer::Step(uint64_t frame) {
     GameController* level = GameController::_sharedInstance;
     if (!hero || !level) return;
     const float cx = engine::Screen::Width() * 0.5f, cy = engine::Screen::Height() * 0.5f;
+
+    if (_tapping) {
+        engine::Input::InjectRelease();
+        _tapping = false;
+        return;
+    }
+    if (MainUIController* title = MainUIController::Instance(); title && !_holding) {
+        engine::Button* start = title->StartButton();
+        if (title->GetStartTouchStatus() && start && start->IsActiveAndEnabled() &&
+            GameData::GetOpeningWatched()) {
+            // A tap on the start button's middle, through the input layer like a finger.
+            if (auto* rect = start->GetComponent<engine::UiRect>()) {
+                const engine::Vec2 at = rect->LocalToWindow(engine::Vec2(0));
+                engine::Input::InjectPress(at.x, at.y);
+                _tapping = true;
+            }
+            return;
+        }
+    }
 
     if (_holding) {
         // The power the hero would launch with if released now, and what one more frame adds.

@@ -1,7 +1,8 @@
 #pragma once
 // A bot that plays through the input layer only: when the hero stands ready it reads the hero's and the
 // next block's positions, works out the power whose ballistic flight ends at the block's centre, and
-// holds the button until the charge is as close to that as whole frames allow. Its aim is off by an
+// holds the button until the charge is as close to that as whole frames allow. On the title it taps the
+// start button. Its aim is off by an
 // error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks.
 
 #include <cstdint>
@@ -41,6 +42,8 @@ private:
     float _accuracy;
     std::mt19937_64 _rng;
     bool _holding = false;
+    // A tap on the title's start button is under way (pressed, released on the next frame).
+    bool _tapping = false;
     uint64_t _pressFrame = 0;
     uint64_t _readySince = 0;
     bool _wasReady = false;

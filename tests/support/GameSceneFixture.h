@@ -22,6 +22,7 @@
 #include "game/level/GameController.h"
 #include "game/play/PlayDriver.h"
 #include "game/progress/GameData.h"
+#include "game/ui/MainUIController.h"
 
 namespace brisvane::test {
 
@@ -41,6 +42,8 @@ public:
         _headless.GetApp().AddModule(&_ui);
         EXPECT_TRUE(_headless.GetApp().LoadSceneNow("GameScene"));
         if (!openingWatched) GameData::SetOpeningWatched(false);
+        // The scene opens on the title; the suites play the run, so they start it as the player would.
+        if (MainUIController* title = MainUIController::Instance()) title->TouchToStart();
         _headless.GetApp().AddModule(&_renderer);
         // The first frame starts the level and the hero; the next lets the run's reset rebuild the chain.
         Frames(3);

@@ -1,0 +1,168 @@
+#include "content/AppScenes.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
+#include "game/app/BrisvaneManager.h"
+#include "game/app/CISceneController.h"
+#include "game/app/LoadingSceneController.h"
+#include "game/app/LoadingUIController.h"
+#include "game/app/SceneLoader.h"
+#include "game/localisation/LocalizationParsingManager.h"
+#include "game/localisation/LocalizationTextSetting.h"
+
+namespace brisvane::content {
+
+using engine::SceneObject;
+using engine::UiBuilder;
+using engine::Vec2;
+using engine::Vec4;
+
+namespace {
+
+void BuildBackdropCamera(engine::Scene& scene, const char* sky) {
+    SceneObject* camera = scene.CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>()->SetClearColor(engine::ColorFromHex(sky));
+}
+
+// A label whose text follows the current language.
+engine::Label* Localised(SceneObject* parent, const char* name, const char* key, float size, Vec2 pos,
+                         Vec2 box) {
+    engine::Label* label = UiBuilder::CreateLabel(parent, name, key, size, pos, box);
+    label->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return label;
+}
+
+// The process-wide pieces; a second launch of the intro makes copies that destroy themselves.
+void BuildManagers(engine::Scene& scene) {
+    if (!LocalizationParsingManager::instance())
+        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
+    scene.CreateObject("BrisvaneManager")->AddComponent<BrisvaneManager>();
+    scene.CreateObject("SceneLoader")->AddComponent<SceneLoader>();
+
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "LoadingCanvas", 100);
+    SceneObject* overlay = scene.CreateObject("LoadingUI", canvas->Owner());
+    overlay->AddComponent<engine::UiRect>()->StretchToParent();
+    engine::Image* shade =
+        UiBuilder::CreateImage(overlay, "Shade", Vec4(0.10f, 0.13f, 0.22f, 0.78f), Vec2(0), Vec2(0));
+    shade->Owner()->GetComponent<engine::UiRect>()->StretchToParent();
+    engine::Label* text =
+        UiBuilder::CreateLabel(overlay, "LoadingText", "Loading", 72, {0, -760}, {900, 120});
+    LoadingUIController::SceneLinks links{canvas, text};
+    overlay->AddComponent<LoadingUIController>(links);
+}
+
+// The game's logo: a golden crown over the name, on the morning sky.
+void BuildLogo(SceneObject* parent) {
+    SceneObject* logo = UiBuilder::CreateElement(parent, "Logo", {0, 180}, {900, 700})->Owner();
+    const Vec4 gold(1.0f, 0.80f, 0.25f, 1), goldDark(0.85f, 0.58f, 0.12f, 1);
+    engine::Image* band = UiBuilder::CreateImage(logo, "CrownBand", gold, {0, 120}, {360, 90});
+    band->SetCornerRadius(18);
+    band->SetShadow(engine::UiStyle::PanelShadow(), {0, -10}, 16);
+    for (int i = 0; i < 3; ++i) {
+        engine::Image* spike = UiBuilder::CreateImage(logo, "CrownPoint" + std::to_string(i), gold,
+                                                      {-130.0f + 130.0f * i, 200}, {80, 110});
+        spike->SetCornerRadius(30);
+        UiBuilder::CreateImage(logo, "CrownGem" + std::to_string(i), Vec4(0.93f, 0.32f, 0.45f, 1),
+                               {-130.0f + 130.0f * i, 215}, {34, 34})
+            ->SetCornerRadius(17);
+    }
+    UiBuilder::CreateImage(logo, "CrownRim", goldDark, {0, 80}, {380, 18})->SetCornerRadius(9);
+    UiBuilder::CreateLabel(logo, "Name", "Brisvane", 190, {0, -60}, {900, 240});
+    engine::Image* island =
+        UiBuilder::CreateImage(logo, "Island", Vec4(0.545f, 0.831f, 0.431f, 1), {0, -230}, {420, 60});
+    island->SetCornerRadius(30);
+    UiBuilder::CreateImage(logo, "IslandSide", Vec4(0.788f, 0.655f, 0.478f, 1), {0, -275}, {360, 50})
+        ->SetCornerRadius(20);
+}
+
+// The terms screen of a first launch in Korean, until the settings screens bring the full one.
+SceneObject* BuildTerms(SceneObject* parent) {
+    SceneObject* terms = UiBuilder::CreateElement(parent, "TermsUI", {0, 0}, {0, 0})->Owner();
+    terms->GetComponent<engine::UiRect>()->StretchToParent();
+    UiBuilder::CreateImage(terms, "Shade", Vec4(0, 0, 0, 0.45f), Vec2(0), Vec2(0))
+        ->Owner()
+        ->GetComponent<engine::UiRect>()
+        ->StretchToParent();
+    SceneObject* panel = UiBuilder::CreatePanel(terms, "Panel", {0, 0}, {900, 1100})->Owner();
+    Localised(panel, "Title", "Terms_Title", 80, {0, 420}, {820, 120});
+    engine::Label* text = Localised(panel, "Text", "Terms_Text", 44, {0, 60}, {780, 520});
+    text->SetWrap(true);
+    text->SetColor(Vec4(0.25f, 0.2f, 0.18f, 1));
+    text->SetOutline(Vec4(0), 0);
+    engine::Button* agree = UiBuilder::CreateButton(panel, "AgreeButton", "", {0, -400}, {560, 150});
+    agree->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>("Terms_Agree");
+    agree->OnClick().AddListener(agree, [] {
+        if (CISceneController* intro = CISceneController::Instance()) intro->AgreeTerms();
+    });
+    terms->SetActive(false);
+    return terms;
+}
+
+void BuildIntro(engine::Scene& scene) {
+    BuildBackdropCamera(scene, "#BFE8FF");
+    BuildManagers(scene);
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "IntroCanvas", 0);
+    BuildLogo(canvas->Owner());
+    SceneObject* terms = BuildTerms(canvas->Owner());
+    engine::Ref<SceneObject> termsRef(terms);
+    CISceneController::SceneLinks links;
+    links.openTerms = [termsRef] {
+        if (SceneObject* t = termsRef.Get()) t->SetActive(true);
+    };
+    scene.CreateObject("CISceneController")->AddComponent<CISceneController>(std::move(links));
+}
+
+void BuildLoading(engine::Scene& scene) {
+    BuildBackdropCamera(scene, "#2A3A5C");
+    scene.CreateObject("LoadingSceneController")->AddComponent<LoadingSceneController>();
+}
+
+// Leaves the placeholder bonus stage on its button or the back key.
+class BonusPlaceholder : public engine::Component {
+public:
+    void Start() override { SceneLoader::RecordScene("BonusScene"); }
+    void Update() override {
+        if (engine::Input::BackPressed()) Leave();
+    }
+    static void Leave() {
+        if (SceneLoader* loader = SceneLoader::Instance()) {
+            loader->ChangeGameScene();
+        } else if (engine::App* app = engine::App::Instance()) {
+            app->LoadScene("GameScene");
+        }
+    }
+};
+
+void BuildBonus(engine::Scene& scene) {
+    BuildBackdropCamera(scene, "#FFE9A8");
+    if (!LocalizationParsingManager::instance())
+        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "BonusCanvas", 0);
+    SceneObject* panel = UiBuilder::CreatePanel(canvas->Owner(), "Panel", {0, 100}, {860, 700})->Owner();
+    Localised(panel, "Title", "Bonus_Title", 96, {0, 180}, {800, 140});
+    engine::Button* back = UiBuilder::CreateButton(panel, "BackButton", "", {0, -180}, {480, 150});
+    back->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>("Button_Ok");
+    back->OnClick().AddListener(back, [] { BonusPlaceholder::Leave(); });
+    scene.CreateObject("BonusStage")->AddComponent<BonusPlaceholder>();
+}
+
+}  // namespace
+
+void RegisterAppScenes() {
+    engine::SceneLoader::Register("CIScene", BuildIntro);
+    engine::SceneLoader::Register("LoadingScene", BuildLoading);
+    engine::SceneLoader::Register("BonusScene", BuildBonus);
+}
+
+}  // namespace brisvane::content

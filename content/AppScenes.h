@@ -1,0 +1,9 @@
+#pragma once
+// The intro scene "CIScene" (the game's logo, the process-wide managers, the loading overlay and the
+// terms screen of a first launch in Korean), the "LoadingScene" and the placeholder "BonusScene".
+
+namespace brisvane::content {
+
+void RegisterAppScenes();
+
+}  // namespace brisvane::content

@@ -1,0 +1,201 @@
+#include "content/MainMenu.h"
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
+#include "game/app/RunLinks.h"
+#include "game/localisation/LocalizationParsingManager.h"
+#include "game/localisation/LocalizationTextSetting.h"
+#include "game/ui/MainUIController.h"
+#include "game/ui/PauseUIController.h"
+
+namespace brisvane::content {
+
+using engine::Button;
+using engine::SceneObject;
+using engine::UiBuilder;
+using engine::UiRect;
+using engine::Vec2;
+using engine::Vec4;
+
+namespace {
+
+const Vec4 kInk(0.25f, 0.20f, 0.18f, 1);
+
+engine::Label* Localised(SceneObject* parent, const char* name, const char* key, float size, Vec2 pos,
+                         Vec2 box) {
+    engine::Label* label = UiBuilder::CreateLabel(parent, name, key, size, pos, box);
+    label->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return label;
+}
+
+Button* LocalisedButton(SceneObject* parent, const char* name, const char* key, Vec2 pos, Vec2 size) {
+    Button* b = UiBuilder::CreateButton(parent, name, "", pos, size);
+    b->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>(key);
+    return b;
+}
+
+// A bar across the canvas, anchored to its top (top true) or bottom edge.
+UiRect* Bar(SceneObject* parent, const char* name, bool top, float y, float height) {
+    UiRect* bar = UiBuilder::CreateElement(parent, name, Vec2(0), Vec2(0));
+    const float edge = top ? 1.0f : 0.0f;
+    bar->SetAnchors({0, edge}, {1, edge});
+    bar->SetSizeDelta({0, height});
+    bar->SetAnchoredPosition({0, y});
+    return bar;
+}
+
+// A round icon button with a drawn symbol made of boxes.
+Button* IconButton(SceneObject* parent, const char* name, Vec2 pos, float size) {
+    Button* b = UiBuilder::CreateButton(parent, name, "", pos, {size, size});
+    b->Owner()->GetComponent<engine::Image>()->SetCornerRadius(size * 0.5f);
+    return b;
+}
+
+void Mark(SceneObject* on, const char* name, Vec2 pos, Vec2 size, float radius = 6) {
+    UiBuilder::CreateImage(on, name, Vec4(1), pos, size)->SetCornerRadius(radius);
+}
+
+// The settings cog: a ring with teeth.
+void CogSymbol(SceneObject* b) {
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* tooth =
+            UiBuilder::CreateImage(b, "Tooth" + std::to_string(i), Vec4(1), {0, 0}, {24, 96})->Owner();
+        tooth->GetTransform().SetLocalEulerAngles({0, 0, 45.0f * i});
+    }
+    UiBuilder::CreateImage(b, "Ring", Vec4(1), {0, 0}, {70, 70})->SetCornerRadius(35);
+    UiBuilder::CreateImage(b, "Hole", engine::UiStyle::ButtonBlue(), {0, 0}, {30, 30})->SetCornerRadius(15);
+}
+
+// The costume hanger: a shirt.
+void ShirtSymbol(SceneObject* b) {
+    Mark(b, "Body", {0, -8}, {56, 64}, 8);
+    Mark(b, "Sleeves", {0, 18}, {96, 26}, 8);
+}
+
+void PauseSymbol(SceneObject* b) {
+    Mark(b, "Left", {-16, 0}, {20, 64});
+    Mark(b, "Right", {16, 0}, {20, 64});
+}
+
+// The ending panel: the rescued princess with her crown, over a cream card.
+SceneObject* BuildPipwenPanel(SceneObject* canvas, Button*& button) {
+    SceneObject* root = UiBuilder::CreateElement(canvas, "PipwenPrincessPanel", Vec2(0), Vec2(0))->Owner();
+    root->GetComponent<UiRect>()->StretchToParent();
+    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.45f), Vec2(0), Vec2(0))
+        ->Owner()
+        ->GetComponent<UiRect>()
+        ->StretchToParent();
+    SceneObject* panel = UiBuilder::CreatePanel(root, "Panel", {0, 40}, {900, 1200})->Owner();
+    Localised(panel, "Title", "Main_Ending_Title", 78, {0, 500}, {820, 120});
+    SceneObject* girl = UiBuilder::CreateElement(panel, "Princess", {0, 170}, {400, 420})->Owner();
+    UiBuilder::CreateImage(girl, "Dress", Vec4(0.96f, 0.55f, 0.72f, 1), {0, -110}, {240, 200})
+        ->SetCornerRadius(60);
+    UiBuilder::CreateImage(girl, "Head", Vec4(1.0f, 0.87f, 0.74f, 1), {0, 60}, {170, 170})
+        ->SetCornerRadius(85);
+    UiBuilder::CreateImage(girl, "Hair", Vec4(0.98f, 0.82f, 0.35f, 1), {0, 110}, {190, 80})
+        ->SetCornerRadius(40);
+    UiBuilder::CreateImage(girl, "Crown", Vec4(1.0f, 0.78f, 0.2f, 1), {0, 170}, {90, 44})
+        ->SetCornerRadius(10);
+    engine::Label* text = Localised(panel, "Text", "Main_Ending_Text", 44, {0, -200}, {780, 260});
+    text->SetWrap(true);
+    text->SetColor(kInk);
+    text->SetOutline(Vec4(0), 0);
+    button = LocalisedButton(panel, "PipwenPrincessButton", "Main_Ending_Button", {0, -470}, {560, 150});
+    return root;
+}
+
+PauseUIController* BuildPause(engine::Scene& scene) {
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "PauseCanvas", 20);
+    SceneObject* root = UiBuilder::CreateElement(canvas->Owner(), "PauseUI", Vec2(0), Vec2(0))->Owner();
+    root->GetComponent<UiRect>()->StretchToParent();
+    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.35f), Vec2(0), Vec2(0))
+        ->Owner()
+        ->GetComponent<UiRect>()
+        ->StretchToParent();
+    SceneObject* anchor = UiBuilder::CreateElement(root, "ButtonsAnchor", {0, 40}, {860, 1100})->Owner();
+    SceneObject* panel = UiBuilder::CreatePanel(root, "Buttons", {0, 40}, {860, 1100})->Owner();
+    Localised(panel, "Title", "Pause_Title", 96, {0, 430}, {800, 140});
+    PauseUIController::SceneLinks links;
+    links.buttons = panel;
+    links.layoutAnchor = anchor;
+    links.resumeButton = LocalisedButton(panel, "ResumeButton", "Pause_Resume", {0, 200}, {600, 160});
+    links.restartButton = LocalisedButton(panel, "RestartButton", "Pause_Restart", {0, 0}, {600, 160});
+    auto sw = [&](const char* name, const char* key, float x, bool note) {
+        Button* b = IconButton(panel, name, {x, -260}, 190);
+        if (note) {
+            Mark(b->Owner(), "Stem", {14, 14}, {16, 80});
+            Mark(b->Owner(), "Flag", {34, 46}, {40, 16});
+            Mark(b->Owner(), "Head", {-6, -26}, {48, 40}, 20);
+        } else {
+            Mark(b->Owner(), "Box", {-24, 0}, {36, 44}, 4);
+            Mark(b->Owner(), "Cone", {12, 0}, {36, 84}, 10);
+        }
+        SceneObject* slash = UiBuilder::CreateImage(b->Owner(), "MutedMark", engine::UiStyle::TextOutline(),
+                                                    Vec2(0), {18, 150})
+                                 ->Owner();
+        slash->GetTransform().SetLocalEulerAngles({0, 0, 45});
+        engine::Label* caption =
+            Localised(panel, (std::string(name) + "Label").c_str(), key, 40, {x, -400}, {300, 70});
+        caption->SetColor(kInk);
+        caption->SetOutline(Vec4(0), 0);
+        return PauseUIController::Switch{b, slash};
+    };
+    links.bgm = sw("BgmMuteButton", "Pause_Music", -150, true);
+    links.sfx = sw("SfxMuteButton", "Pause_Sound", 150, false);
+    return root->AddComponent<PauseUIController>(links);
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Scene& scene) {
+    if (!LocalizationParsingManager::instance())
+        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
+    scene.CreateObject("RunLinks")->AddComponent<RunLinks>();
+
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "MainUICanvas", 10);
+    SceneObject* c = canvas->Owner();
+    MainUIController::SceneLinks links;
+
+    // The start button covers the screen below the bars, so any touch outside them starts the run.
+    UiRect* start = UiBuilder::CreateElement(c, "StartButton", Vec2(0), Vec2(0));
+    start->StretchToParent();
+    engine::Image* hit = start->Owner()->AddComponent<engine::Image>();
+    hit->SetColor(Vec4(1, 1, 1, 0));
+    links.startButton = start->Owner()->AddComponent<Button>();
+    links.startButton->SetColors(Vec4(1, 1, 1, 0), Vec4(1, 1, 1, 0.08f), Vec4(1, 1, 1, 0));
+    links.startButton->SetPressScale(1);
+    UiBuilder::CreateLabel(start->Owner(), "Logo", "Brisvane", 170, {0, 520}, {1000, 220});
+    engine::Label* touch =
+        Localised(start->Owner(), "TouchToStart", "Main_TouchToStart", 84, {0, -420}, {1000, 130});
+    (void)touch;
+    engine::Label* how = Localised(start->Owner(), "HowToPlay", "Main_HowToPlay", 46, {0, -540}, {980, 140});
+    how->SetWrap(true);
+
+    links.topUiAnchor = Bar(c, "TopUI", true, -130, 220);
+    Button* setting = IconButton(links.topUiAnchor->Owner(), "SettingButton", {430, 0}, 170);
+    CogSymbol(setting->Owner());
+    links.settingButton = setting;
+
+    links.bottomUiAnchor = Bar(c, "BottomUI", false, 170, 260);
+    Button* costume = IconButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);
+    ShirtSymbol(costume->Owner());
+    links.costumeButton = costume;
+
+    // Placed above the canvas at design time; the menu keeps it hidden until the run starts.
+    links.ingameTopUiAnchor = Bar(c, "InGameTopUI", true, 130, 220);
+    Button* pause = IconButton(links.ingameTopUiAnchor->Owner(), "PauseButton", {-430, 0}, 150);
+    PauseSymbol(pause->Owner());
+    links.pauseButton = pause;
+
+    links.pipwenPrincessPanel = BuildPipwenPanel(c, links.pipwenPrincessButton);
+    BuildPause(scene);
+    scene.CreateObject("MainUI")->AddComponent<MainUIController>(std::move(links));
+}
+
+}  // namespace brisvane::content

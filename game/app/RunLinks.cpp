@@ -1,0 +1,84 @@
+#include "game/app/RunLinks.h"
+
+#include "game/app/SceneLoader.h"
+#include "game/audio/AudioManager.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/CameraEffectController.h"
+#include "game/level/GameController.h"
+#include "game/progress/GameData.h"
+#include "game/ui/MainUIController.h"
+
+namespace brisvane {
+
+namespace {
+PlayerController* Hero() {
+    return PlayerController::_sharedInstance;
+}
+}  // namespace
+
+void RunLinks::Awake() {
+    RunHooks::_current = this;
+    SceneLoader::RecordScene("GameScene");
+}
+
+void RunLinks::OnDestroy() {
+    if (_blur) SetBlur(false);
+    if (RunHooks::_current == this) RunHooks::_current = nullptr;
+}
+
+bool RunLinks::GetRestarted() const {
+    const PlayerController* hero = Hero();
+    return hero && hero->GetRestarted();
+}
+
+bool RunLinks::InFirstChapter() const {
+    const GameController* level = GameController::_sharedInstance;
+    return !level || level->GetChapter() == Enums::CHAPTER::Chapter1;
+}
+
+int RunLinks::GetHeartCount() const {
+    const PlayerController* hero = Hero();
+    return hero ? hero->GetHeartCount() : 0;
+}
+
+void RunLinks::SetHeartCount(int count) {
+    if (PlayerController* hero = Hero()) hero->SetHeartCount(count);
+}
+
+void RunLinks::ShowHearts(int count) {
+    _shownHearts = count;
+}
+
+void RunLinks::PauseHero() {
+    if (PlayerController* hero = Hero()) hero->OnPauseHero();
+}
+
+void RunLinks::ResumeHero() {
+    if (PlayerController* hero = Hero()) hero->OnResumeHero();
+}
+
+void RunLinks::RestartRun() {
+    if (PlayerController* hero = Hero())
+        hero->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
+    // A restart brings the title back, as the in-game display's restart does.
+    if (MainUIController* menu = MainUIController::Instance()) menu->RestartGame();
+}
+
+void RunLinks::HideCoinCounter(bool) {}
+
+void RunLinks::SetBlur(bool on) {
+    CameraEffectController* camera = CameraEffectController::Instance();
+    if (!camera || on == _blur) return;
+    _blur = on;
+    if (on) {
+        camera->BlurOn();
+    } else {
+        camera->BlurOff();
+    }
+}
+
+void RunLinks::StopMusic() {
+    if (AudioManager* audio = AudioManager::GetSharedInstance()) audio->StopBGM();
+}
+
+}  // namespace brisvane

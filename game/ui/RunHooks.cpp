@@ -1,0 +1,7 @@
+#include "game/ui/RunHooks.h"
+
+namespace brisvane {
+
+RunHooks* RunHooks::_current = nullptr;
+
+}  // namespace brisvane
