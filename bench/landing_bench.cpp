@@ -1,0 +1,178 @@
+// A long headless autoplay run at accuracy 1 on the game scene: 1,000 landings with their judgement,
+// score, combo, coins and new blocks. Reports the median frame, the allocations of quiet frames (no
+// launch, no landing) after warm-up, and how live memory grows per landing between the 100th and the
+// 1,000th (the chain keeps its hidden blocks until the chapter ends).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "content/Content.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/UiModule.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameController.h"
+#include "game/play/PlayDriver.h"
+#include "game/progress/GameData.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+std::atomic<int64_t> gLiveBytes{0};
+}  // namespace
+
+// Counts allocations and the bytes they hold. GCC takes the replaced pair for a mismatch once both are
+// inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    gLiveBytes += static_cast<int64_t>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+
+using namespace brisvane;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_AutoplayThousandLandings(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "brisvane-landing-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Log::SetThreshold(engine::LogLevel::Error);
+    engine::Platform::Settings settings;
+    settings.dataFolder = folder.string();
+    settings.headless = true;
+    engine::Platform::Configure(settings);
+    engine::Preferences::OpenShared((folder / "prefs.db").string());
+    engine::Time::Reset();
+    engine::Random::Seed(5);
+    engine::Input::Reset();
+    GameData::Initialize();
+    content::RegisterAll();
+
+    const int target = static_cast<int>(state.range(0));
+    const int warmUpLandings = 100;
+    std::vector<double> frames;
+    frames.reserve(200000);
+    uint64_t quietFrames = 0, quietAllocations = 0;
+    int64_t bytesAtWarmUp = 0, bytesAtEnd = 0, keptWithBlocks = 0, keptElsewhere = 0;
+    int landings = 0, deaths = 0, perfect = 0, blocksMade = 0;
+    for (auto _ : state) {
+        PlayDriver::Options options;
+        options.autoplay = 1.0f;
+        options.seed = 5;
+        PlayDriver driver(std::move(options));
+        engine::InputModule input(false);
+        engine::UiModule ui;
+        engine::NullRenderer renderer;
+        engine::App app;
+        app.AddModule(&driver);
+        app.AddModule(&input);
+        app.AddModule(&ui);
+        app.LoadSceneNow("GameScene");
+        app.AddModule(&renderer);
+        PlayerController* hero = PlayerController::_sharedInstance;
+        GameController* level = GameController::_sharedInstance;
+        int lastScore = hero->GetLandingCount();
+        int lastCombo = 0, createdAtWarmUp = 0;
+        // Per measured frame: its time, its allocations, and whether anything happened in it.
+        std::vector<uint64_t> allocs;
+        std::vector<char> busy;
+        allocs.reserve(200000);
+        busy.reserve(200000);
+        for (int guard = 0; landings < target && guard < 2000000; ++guard) {
+            const bool jumpingBefore = hero->IsJumping(), pressedBefore = hero->IsPressed();
+            const int heartsBefore = hero->GetHeartCount();
+            const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
+            const int64_t liveBefore = gLiveBytes.load();
+            const int createdBefore = level->GetCreatedBlockCount();
+            const auto t0 = std::chrono::steady_clock::now();
+            app.Frame(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            if (landings >= warmUpLandings) {
+                // What stays allocated after the frame: with the new blocks, or without any.
+                const int64_t kept = gLiveBytes.load() - liveBefore;
+                (level->GetCreatedBlockCount() != createdBefore ? keptWithBlocks : keptElsewhere) += kept;
+            }
+            const uint64_t made = gAllocations.load(std::memory_order_relaxed) - allocations;
+            const int score = hero->GetLandingCount();
+            if (score > lastScore) ++landings;
+            if (score < lastScore) ++deaths;
+            if (hero->GetComboCount() > lastCombo) ++perfect;
+            const bool happened = score != lastScore || hero->GetComboCount() != lastCombo ||
+                                  jumpingBefore != hero->IsJumping() || pressedBefore != hero->IsPressed() ||
+                                  heartsBefore != hero->GetHeartCount();
+            lastScore = score;
+            lastCombo = hero->GetComboCount();
+            if (landings < warmUpLandings) continue;
+            if (!bytesAtWarmUp) {
+                bytesAtWarmUp = gLiveBytes.load();
+                createdAtWarmUp = level->GetCreatedBlockCount();
+            }
+            frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            allocs.push_back(made);
+            busy.push_back(happened);
+        }
+        bytesAtEnd = gLiveBytes.load();
+        blocksMade = level->GetCreatedBlockCount() - createdAtWarmUp;
+        // A frame is quiet when nothing happened in it or within three frames of it (a landing's
+        // judgement and a launch's routines run on the frames after the contact or the release).
+        const size_t n = busy.size();
+        for (size_t i = 3; i + 3 < n; ++i) {
+            bool quiet = true;
+            for (size_t j = i - 3; j <= i + 3; ++j) quiet = quiet && !busy[j];
+            if (!quiet) continue;
+            ++quietFrames;
+            quietAllocations += allocs[i];
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_frame_us"] = frames.empty() ? -1 : frames[frames.size() / 2];
+    state.counters["p99_frame_us"] = frames.empty() ? -1 : frames[frames.size() * 99 / 100];
+    state.counters["landings"] = landings;
+    state.counters["perfect_or_great"] = perfect;
+    state.counters["runs_ended"] = deaths;
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : -1;
+    state.counters["blocks_made"] = blocksMade;
+    state.counters["kept_with_new_blocks_per_block"] =
+        static_cast<double>(keptWithBlocks) / std::max(1, blocksMade);
+    state.counters["kept_elsewhere_per_landing"] =
+        static_cast<double>(keptElsewhere) / std::max(1, landings - warmUpLandings);
+    state.counters["growth_bytes_per_block_made"] =
+        static_cast<double>(bytesAtEnd - bytesAtWarmUp) / std::max(1, blocksMade);
+    state.counters["growth_bytes_per_landing"] =
+        static_cast<double>(bytesAtEnd - bytesAtWarmUp) / std::max(1, landings - warmUpLandings);
+    engine::Preferences::CloseShared();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AutoplayThousandLandings)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
