@@ -150,6 +150,7 @@ TEST(Landing, SkippingBlocksScoresTwoOrThree) {
 TEST(Landing, ComboBellsClimbToTheEighthAndStayThere) {
     GameSceneRun run;
     GameData::PlayerStat()._bestScore = 0;  // no combo screenshots in the way
+    engine::AudioDebug::Clear();
     const int coins = GameData::PlayerStatCoin();
     int pickedUp = 0;  // coins lying on the blocks count two each as well
     for (int i = 0; i < 9; ++i) {
