@@ -12,8 +12,16 @@ std::vector<std::string>& RootList() {
     static std::vector<std::string> roots = [] {
         std::vector<std::string> r;
         if (const char* env = std::getenv("BRISVANE_ASSETS")) r.emplace_back(env);
-        r.emplace_back(BRISVANE_GENERATED_DIR);
-        r.emplace_back(BRISVANE_ASSETS_DIR);
+        std::error_code ec;
+        const std::string installed =
+            Assets::InstalledRoot(std::filesystem::read_symlink("/proc/self/exe", ec).string());
+        if (!installed.empty()) {
+            r.emplace_back(installed + "/generated");
+            r.emplace_back(installed + "/assets");
+        } else {
+            r.emplace_back(BRISVANE_GENERATED_DIR);
+            r.emplace_back(BRISVANE_ASSETS_DIR);
+        }
         return r;
     }();
     return roots;
@@ -29,10 +37,23 @@ bool SafeRelative(std::string_view path) {
 }
 }  // namespace
 
-void Assets::AddRoot(const std::string& folder) { RootList().insert(RootList().begin(), folder); }
-const std::vector<std::string>& Assets::Roots() { return RootList(); }
+std::string Assets::InstalledRoot(const std::string& exe) {
+    if (exe.empty()) return "";
+    std::error_code ec;
+    const std::filesystem::path share =
+        std::filesystem::path(exe).parent_path().parent_path() / "share" / "brisvane";
+    return std::filesystem::is_directory(share / "assets", ec) ? share.lexically_normal().string() : "";
+}
 
-std::optional<std::string> Assets::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
+void Assets::AddRoot(const std::string& folder) {
+    RootList().insert(RootList().begin(), folder);
+}
+const std::vector<std::string>& Assets::Roots() {
+    return RootList();
+}
+
+std::optional<std::string> Assets::Resolve(std::string_view path,
+                                           const std::vector<std::string>& extensions) {
     if (!SafeRelative(path)) return std::nullopt;
     for (const std::string& root : RootList())
         for (const std::string& ext : extensions) {
