@@ -66,6 +66,8 @@ std::string CommandLineHelp() {
            "  --frames N          stop after N frames (N at least 1; without it, run until quit)\n"
            "  --seed N            fix every random draw\n"
            "  --data-dir DIR      keep saves and preferences in DIR\n"
+           "  --services-dir DIR  keep the game services (account, scores, cloud saves) in DIR, an\n"
+           "                      existing folder that several installations may share\n"
            "  --lang CODE         device language (en, ko, ja, zh-hans, zh-hant)\n"
            "  --platform NAME     platform profile: android (default), ios, other\n"
            "  --scene NAME        open this scene first\n"
@@ -113,6 +115,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 cl.seed = n;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--services-dir") {
+            if (!value(cl.servicesDir)) return std::nullopt;
         } else if (a == "--lang") {
             if (!value(cl.lang)) return std::nullopt;
             if (!IsLanguageCode(cl.lang)) {

@@ -16,6 +16,7 @@ struct CommandLine {
     uint64_t frames = 0;  // 0: run until quit (the option itself takes 1 or more)
     std::optional<uint64_t> seed;
     std::string dataDir;
+    std::string servicesDir;  // the game-services folder; empty: the setting, else <data folder>/services
     std::string lang;
     engine::PlatformProfile platform = engine::PlatformProfile::Android;
     std::string dumpScene;

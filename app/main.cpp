@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Content.h"
+#include "content/ServiceScreens.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputModule.h"
+#include "engine/platform/GameServices.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Snapshot.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (cl->seed) engine::Random::Seed(*cl->seed);
+    engine::GameServices::SetFolderOverride(cl->servicesDir);
     auto play = brisvane::PlaySession::Create(*cl, error);
     if (!play && !error.empty()) {
         std::fprintf(stderr, "brisvane: %s\n", error.c_str());
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
         // Input is the first module of every frame, so that everything after it sees this frame's input.
         engine::InputModule input(!cl->headless);
         app.AddModule(&input);
+        // The game services' completions arrive with the frame's other platform events.
+        engine::GameServicesModule services;
+        app.AddModule(&services);
         // The UI routes this frame's pointer right after input, and fills its quads before the renderer.
         engine::UiModule ui;
         app.AddModule(&ui);
@@ -74,6 +80,7 @@ int main(int argc, char** argv) {
             }
         }
         brisvane::content::RegisterAll();
+        brisvane::content::BuildServiceScreens(app.PersistentScene());
         std::string first = cl->scene.empty() ? brisvane::content::FirstScene() : cl->scene;
         if (!app.LoadSceneNow(first)) {
             std::fprintf(stderr, "brisvane: no scene named \"%s\"\n", first.c_str());
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
         app.AddModule(renderer.get());
         // Headless runs step a fixed 1/60 s per frame so that runs repeat exactly.
         app.Run(cl->frames, cl->headless ? 1.0f / 60.0f : 0.0f, !cl->headless);
+        // A cloud save under way is carried to its end before the loop's objects go.
+        engine::GameServices::FinishAll();
         if (play && !play->Finish(play->Driver().Frame())) status = 1;
 
         if (!cl->screenshot.empty()) {
@@ -105,6 +114,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    engine::GameServices::CloseShared();
     engine::Preferences::CloseShared();
     return status;
 }
