@@ -19,6 +19,7 @@
 #include "game/level/FloorTileManager.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
+#include "game/rewards/CoinUIDataController.h"
 #include "game/rewards/ResultUIController.h"
 #include "game/ui/ShareUIController.h"
 
@@ -364,9 +365,12 @@ void PlayerController::OnResumeHero() {
 }
 
 // ---- Coins and what the display shows ----
+// The in-game display is not in the game yet; these are the calls it will take.
 
 void PlayerController::RewardCoins(int coins) {
-    // The coin counter animates the balance where the scene has one; the record holds the coins.
+    // The coin counter animates the gain from the balance before it; the record holds the coins.
+    if (CoinUIDataController* counter = CoinUIDataController::Instance())
+        counter->AddCoin(GameData::PlayerStatCoin(), coins, 5.0f, 0.6f, 0.05f);
     GameData::SetPlayerStatCoin(GameData::PlayerStatCoin() + coins);
 }
 
