@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The balancing simulator's throughput: runs per second on one thread and on every core (how far from
+# scaling with the core count), and the wall time one run takes per second of real play. Prints Google Benchmark
+# JSON. SIM_RUNS sets the runs of the parallel batch (default 1000), SIM_FRAMES each run's frame cap.
+set -euo pipefail
+build="${1:?usage: sim_scaling.sh BUILD_DIR}"
+sim="$build/tools/sim/brisvane-sim"
+game="$build/app/brisvane"
+runs="${SIM_RUNS:-1000}"
+frames="${SIM_FRAMES:-3600}"
+cores="$(nproc)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+rate() {  # runs threads -> runs per second
+  local start end
+  start="${EPOCHREALTIME/./}"
+  "$sim" --runs "$1" --threads "$2" --accuracy 0.8 --frames "$frames" --scratch "$scratch" >/dev/null 2>&1
+  end="${EPOCHREALTIME/./}"
+  echo "$1 $start $end" | awk '{ printf "%.4f", $1 / (($3 - $2) / 1e6) }'
+}
+single="$(rate $((cores < 8 ? 8 : cores)) 1)"
+parallel="$(rate "$runs" "$cores")"
+# The table's targets are upper bounds: what cores x one thread would do over what the cores did.
+ratio="$(echo "$parallel $single $cores" | awk '{ printf "%.4f", ($2 * $3) / $1 }')"
+
+# One run alone: wall time against the real time its frames stand for (60 frames a second).
+start="${EPOCHREALTIME/./}"
+"$game" --headless --autoplay=0.8 --seed 1 --frames "$frames" --data-dir "$scratch/one" >/dev/null 2>&1
+end="${EPOCHREALTIME/./}"
+speed="$(echo "$frames $start $end" | awk '{ printf "%.6f", (($3 - $2) / 1e6) / ($1 / 60) }')"
+
+printf '{"benchmarks":[{"name":"BM_SimScaling","run_name":"BM_SimScaling","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","single_thread_runs_per_s":%s,"parallel_runs_per_s":%s,"ideal_over_measured":%s,"cores":%s},{"name":"BM_SimSingleRunSpeed","run_name":"BM_SimSingleRunSpeed","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","wall_s_per_real_s":%s}]}\n' \
+  "$parallel" "$single" "$parallel" "$ratio" "$cores" "$speed" "$speed"
