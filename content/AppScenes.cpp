@@ -1,5 +1,6 @@
 #include "content/AppScenes.h"
 
+#include "content/MenuScreens.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -19,6 +20,7 @@
 #include "game/app/SceneLoader.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
+#include "game/ui/TermsUIController.h"
 
 namespace brisvane::content {
 
@@ -86,39 +88,17 @@ void BuildLogo(SceneObject* parent) {
         ->SetCornerRadius(20);
 }
 
-// The terms screen of a first launch in Korean, until the settings screens bring the full one.
-SceneObject* BuildTerms(SceneObject* parent) {
-    SceneObject* terms = UiBuilder::CreateElement(parent, "TermsUI", {0, 0}, {0, 0})->Owner();
-    terms->GetComponent<engine::UiRect>()->StretchToParent();
-    UiBuilder::CreateImage(terms, "Shade", Vec4(0, 0, 0, 0.45f), Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<engine::UiRect>()
-        ->StretchToParent();
-    SceneObject* panel = UiBuilder::CreatePanel(terms, "Panel", {0, 0}, {900, 1100})->Owner();
-    Localised(panel, "Title", "Terms_Title", 80, {0, 420}, {820, 120});
-    engine::Label* text = Localised(panel, "Text", "Terms_Text", 44, {0, 60}, {780, 520});
-    text->SetWrap(true);
-    text->SetColor(Vec4(0.25f, 0.2f, 0.18f, 1));
-    text->SetOutline(Vec4(0), 0);
-    engine::Button* agree = UiBuilder::CreateButton(panel, "AgreeButton", "", {0, -400}, {560, 150});
-    agree->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>("Terms_Agree");
-    agree->OnClick().AddListener(agree, [] {
-        if (CISceneController* intro = CISceneController::Instance()) intro->AgreeTerms();
-    });
-    terms->SetActive(false);
-    return terms;
-}
-
 void BuildIntro(engine::Scene& scene) {
     BuildBackdropCamera(scene, "#BFE8FF");
     BuildManagers(scene);
     engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "IntroCanvas", 0);
     BuildLogo(canvas->Owner());
-    SceneObject* terms = BuildTerms(canvas->Owner());
-    engine::Ref<SceneObject> termsRef(terms);
+    BuildTermsScreen(scene, [] {
+        if (CISceneController* intro = CISceneController::Instance()) intro->AgreeTerms();
+    });
     CISceneController::SceneLinks links;
-    links.openTerms = [termsRef] {
-        if (SceneObject* t = termsRef.Get()) t->SetActive(true);
+    links.openTerms = [] {
+        if (TermsUIController* terms = TermsUIController::Instance()) terms->SetOnPopUI();
     };
     scene.CreateObject("CISceneController")->AddComponent<CISceneController>(std::move(links));
 }

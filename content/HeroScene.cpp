@@ -1,6 +1,7 @@
 #include "content/HeroScene.h"
 
 #include "content/Costumes.h"
+#include "content/MenuScreens.h"
 #include "content/RunEffects.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -52,6 +53,7 @@ SceneObject* BuildHero(engine::Scene& scene) {
     area->OnDrag().AddListener(player, [player](const engine::PointerEvent&) { player->OnDrag(); });
 
     scene.CreateObject("ShareUI")->AddComponent<ShareUIController>();
+    BuildMenuScreens(scene);
     BuildRunScreens(scene, hero);
     return hero;
 }

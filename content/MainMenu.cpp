@@ -13,6 +13,8 @@
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/PauseUIController.h"
+#include "game/ui/PopupFunctionController.h"
+#include "game/ui/SettingUIController.h"
 
 namespace brisvane::content {
 
@@ -181,6 +183,10 @@ void BuildMainMenu(engine::Scene& scene) {
     Button* setting = IconButton(links.topUiAnchor->Owner(), "SettingButton", {430, 0}, 170);
     CogSymbol(setting->Owner());
     links.settingButton = setting;
+    links.openSettings = [] {
+        if (SettingUIController* settings = SettingUIController::Instance()) settings->SetOnPopUI();
+    };
+    links.seedBackStack = PopupFunctionController::Initialize;
 
     links.bottomUiAnchor = Bar(c, "BottomUI", false, 170, 260);
     Button* costume = IconButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);

@@ -110,6 +110,12 @@ struct Constants {
     // Package identifiers of the two other games whose presence unlocks a costume.
     static constexpr ConfiguredIdentifier TALVORN_BUNDLE_ID{"TALVORN_BUNDLE_ID"};
     static constexpr ConfiguredIdentifier MIRELLE_BUNDLE_ID{"MIRELLE_BUNDLE_ID"};
+    // Addresses the menus open: the support mail, the terms-of-service and privacy-policy pages and the
+    // game's page in the app store.
+    static constexpr ConfiguredIdentifier SupportMailAddress{"SupportMailAddress"};
+    static constexpr ConfiguredIdentifier TermsOfServiceURL{"TermsOfServiceURL"};
+    static constexpr ConfiguredIdentifier PrivacyPolicyURL{"PrivacyPolicyURL"};
+    static constexpr ConfiguredIdentifier StorePageURL{"StorePageURL"};
 };
 
 }  // namespace brisvane

@@ -1,0 +1,307 @@
+#include "content/MenuScreens.h"
+
+#include <memory>
+#include <string>
+
+#include "content/MenuIcons.h"
+#include "engine/anim/AnimationTrack.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
+#include "game/app/BrisvaneManager.h"
+#include "game/app/LoadingUIController.h"
+#include "game/app/SceneLoader.h"
+#include "game/localisation/LocalizationParsingManager.h"
+#include "game/localisation/LocalizationTextSetting.h"
+#include "game/ui/LanguageUIController.h"
+#include "game/ui/MenuLinks.h"
+#include "game/ui/PanelController.h"
+#include "game/ui/PopupFunctionController.h"
+#include "game/ui/PopupUIController.h"
+#include "game/ui/SettingUIController.h"
+#include "game/ui/TermsUIController.h"
+
+namespace brisvane::content {
+
+using engine::Button;
+using engine::Image;
+using engine::Label;
+using engine::SceneObject;
+using engine::UiBuilder;
+using engine::UiRect;
+using engine::UiStyle;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using LanguageType = LocalizationParsingManager::LanguageType;
+
+namespace {
+
+// Sort orders: the language screen over settings, the popup over both (the loading overlay is above all).
+constexpr int kSettingOrder = 20;
+constexpr int kLanguageOrder = 30;
+constexpr int kTermsOrder = 30;
+constexpr int kPopupOrder = 40;
+
+// Body text on the cream panels.
+const Vec4 kInk(0.29f, 0.22f, 0.16f, 1);
+const Vec4 kShade(0.06f, 0.05f, 0.10f, 0.55f);
+const Vec4 kConnectedGreen(0.36f, 0.72f, 0.42f, 1);
+const Vec4 kConnectedGreenPressed(0.27f, 0.58f, 0.33f, 1);
+// Text never shrinks below this share of its design size.
+constexpr float kMinShare = 0.55f;
+
+void EnsureLanguageManager(engine::Scene& scene) {
+    if (!LocalizationParsingManager::instance())
+        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
+}
+
+void Fit(Label* label, bool wrap) {
+    label->SetWrap(wrap);
+    label->SetShrinkToFit(true, label->FontSize() * kMinShare);
+}
+
+// A heading in white with the dark outline, on one line, from the table key.
+Label* Heading(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
+               Vec2 box) {
+    Label* label = UiBuilder::CreateLabel(parent, name, "", size, pos, box);
+    Fit(label, false);
+    label->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return label;
+}
+
+// Body text in ink, wrapped, from the table key (empty: set by the screen).
+Label* Body(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
+            Vec2 box) {
+    Label* label = UiBuilder::CreateLabel(parent, name, "", size, pos, box);
+    label->SetColor(kInk);
+    label->SetOutline(Vec4(0), 0);
+    Fit(label, true);
+    label->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return label;
+}
+
+// A blue button whose caption (its child "Text") comes from the table key, inside a margin.
+Button* TextButton(SceneObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
+                   float fontSize = 56) {
+    Button* button = UiBuilder::CreateButton(parent, name, "", pos, size);
+    Label* caption = button->Owner()->Find("Text")->GetComponent<Label>();
+    caption->SetFontSize(fontSize);
+    caption->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(-56, -24));
+    Fit(caption, true);
+    caption->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return button;
+}
+
+// A round button with an icon.
+Button* IconButton(SceneObject* parent, const std::string& name, Vec2 pos, float size,
+                   std::shared_ptr<engine::Texture> icon) {
+    Image* back = UiBuilder::CreateImage(parent, name, Vec4(1), pos, Vec2(size));
+    back->SetCornerRadius(size / 2);
+    Button* button = back->Owner()->AddComponent<Button>();
+    button->SetColors(UiStyle::ButtonBlue(), UiStyle::ButtonBluePressed(), UiStyle::ButtonGrey());
+    Image* mark = UiBuilder::CreateImage(back->Owner(), "Icon", Vec4(1), Vec2(0), Vec2(size * 0.62f));
+    mark->SetTexture(std::move(icon));
+    mark->SetRaycastTarget(false);
+    return button;
+}
+
+// Pops in with a slight overshoot and shrinks out, on real time so that it also plays while paused.
+void AddPanelClips(SceneObject* root) {
+    auto clip = [](const char* name, float length, std::vector<engine::TrackKey> keys) {
+        auto c = std::make_shared<engine::AnimationClip>();
+        c->name = name;
+        c->length = length;
+        engine::AnimationTrack track;
+        track.path = "Window";
+        track.property = engine::TrackProperty::LocalScale;
+        track.blend = engine::TrackBlend::Absolute;
+        track.keys = std::move(keys);
+        c->tracks.push_back(std::move(track));
+        return c;
+    };
+    auto* clips = root->AddComponent<engine::ClipPlayer>();
+    clips->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    clips->AddClip(
+        clip(PanelController::kAppearClip, 0.25f, {{0, Vec3(0.6f)}, {0.6f, Vec3(1.06f)}, {1, Vec3(1)}}));
+    clips->AddClip(clip(PanelController::kDisappearClip, 0.2f, {{0, Vec3(1)}, {1, Vec3(0.6f)}}));
+}
+
+// A screen: its own canvas, a full-screen root (the panel, parked off screen until opened) with a shade
+// that keeps touches from the game below, and the cream window.
+struct Screen {
+    SceneObject* root;
+    SceneObject* window;
+};
+Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, Vec2 windowSize) {
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, name + "Canvas", order);
+    SceneObject* root = scene.CreateObject(name, canvas->Owner());
+    UiRect* rect = root->AddComponent<UiRect>();
+    rect->StretchToParent();
+    rect->SetAnchoredPosition(Vec2(0, PanelController::kClosedY));
+    UiBuilder::CreateImage(root, "Shade", kShade, Vec2(0), Vec2(0))
+        ->Owner()
+        ->GetComponent<UiRect>()
+        ->StretchToParent();
+    SceneObject* window = UiBuilder::CreatePanel(root, "Window", Vec2(0), windowSize)->Owner();
+    AddPanelClips(root);
+    return {root, window};
+}
+
+PopupUIController* BuildPopup(engine::Scene& scene) {
+    Screen s = MakeScreen(scene, "PopupUI", kPopupOrder, {880, 800});
+    PopupUIController::SceneLinks links;
+    links.titleText = Heading(s.window, "popupTitleText", "Pop_Notice_Title", 72, {0, 300}, {720, 120});
+    links.titleText->SetWrap(true);
+    links.scriptText = Body(s.window, "popupScriptText", "Pop_Quit_Text", 48, {0, 50}, {760, 340});
+    links.okButton = TextButton(s.window, "okButton", "Button_Ok", {195, -270}, {350, 150}, 60);
+    links.cancelButton = TextButton(s.window, "cancelButton", "Button_No", {-195, -270}, {350, 150}, 60);
+    links.closeButton = IconButton(s.window, "popupCloseButton", {380, 340}, 120, CloseIcon());
+    links.singleButtonAnchor =
+        UiBuilder::CreateElement(s.window, "singleButtonAnchor", {0, -270}, {350, 150});
+    return s.root->AddComponent<PopupUIController>(links);
+}
+
+// A mute switch: the button's own image is the background (blue or grey), the icon and the caption on it.
+Button* MuteButton(SceneObject* window, const std::string& name, const std::string& key, float x,
+                   Image*& icon) {
+    Image* back = UiBuilder::CreateImage(window, name, UiStyle::ButtonBlue(), {x, 340}, {340, 260});
+    back->SetCornerRadius(UiStyle::kButtonRadius);
+    Button* button = back->Owner()->AddComponent<Button>();
+    // The image carries the colour; the states only darken it.
+    button->SetColors(Vec4(1), Vec4(0.82f, 0.82f, 0.82f, 1), Vec4(0.7f, 0.7f, 0.7f, 1));
+    icon = UiBuilder::CreateImage(back->Owner(), name + "Image", Vec4(1), {0, 35}, {140, 140});
+    icon->SetRaycastTarget(false);
+    Heading(back->Owner(), name + "Text", key, 48, {0, -80}, {300, 70});
+    return button;
+}
+
+SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage) {
+    Screen s = MakeScreen(scene, "SettingUI", kSettingOrder, {920, 1360});
+    SceneObject* w = s.window;
+    SettingUIController::SceneLinks links;
+    Heading(w, "SettingTitle", "Setting_Title", 88, {0, 580}, {680, 130});
+    links.closeButton = IconButton(w, "settingCloseButton", {400, 620}, 130, CloseIcon());
+    links.bgmMuteButton = MuteButton(w, "bgmMuteButton", "Setting_Music", -200, links.bgmButtonImage);
+    links.sfxMuteButton = MuteButton(w, "sfxMuteButton", "Setting_Sound", 200, links.sfxButtonImage);
+    links.buttonBlue = {nullptr, UiStyle::ButtonBlue()};
+    links.buttonGray = {nullptr, UiStyle::ButtonGrey()};
+    links.bgmPlaySprite = {MusicOnIcon(), Vec4(1)};
+    links.bgmMuteSprite = {MusicOffIcon(), Vec4(1)};
+    links.sfxPlaySprite = {SoundOnIcon(), Vec4(1)};
+    links.sfxMuteSprite = {SoundOffIcon(), Vec4(1)};
+
+    // The language button names the setting on the left and the current language on the right.
+    Button* language = UiBuilder::CreateButton(w, "localizationButton", "", {0, 90}, {800, 150});
+    language->Owner()->Find("Text")->SetActive(false);
+    Heading(language->Owner(), "LanguageText", "Setting_Language", 52, {-180, 0}, {370, 110});
+    currentLanguage =
+        Heading(language->Owner(), "settingLanguageText", "Language_Eng", 52, {200, 0}, {350, 110});
+    links.localizationButton = language;
+
+    links.helpButton = TextButton(w, "helpButton", "Setting_Help", {0, -90}, {800, 150});
+    links.googlePlayConnectButton =
+        TextButton(w, "googlePlayConnectButton", "Setting_Connected", {0, -270}, {800, 150});
+    links.googlePlayConnectButton->SetColors(kConnectedGreen, kConnectedGreenPressed, UiStyle::ButtonGrey());
+    links.googlePlayDisconnectButton =
+        TextButton(w, "googlePlayDisconnectButton", "Setting_SignIn", {0, -270}, {800, 150});
+    links.gameCenterConnectButton =
+        TextButton(w, "gameCenterConnectButton", "Setting_SignIn", {0, -270}, {800, 150});
+
+    links.versionText = UiBuilder::CreateLabel(w, "versionText", "", 40, {0, -560}, {800, 80});
+    links.versionText->SetColor(kInk);
+    links.versionText->SetOutline(Vec4(0), 0);
+    Fit(links.versionText, false);
+    return s.root->AddComponent<SettingUIController>(links);
+}
+
+LanguageUIController* BuildLanguage(engine::Scene& scene, Label* settingLanguageText) {
+    Screen s = MakeScreen(scene, "LanguageUI", kLanguageOrder, {860, 1420});
+    SceneObject* w = s.window;
+    LanguageUIController::SceneLinks links;
+    Heading(w, "LanguageHeading", "Setting_Language", 88, {0, 610}, {620, 130});
+    links.titleText = Body(w, "titleText", "Language_Eng", 56, {0, 490}, {620, 90})
+                          ->Owner()
+                          ->GetComponent<LocalizationTextSetting>();
+    links.settingLanguageText = settingLanguageText->Owner()->GetComponent<LocalizationTextSetting>();
+    links.closeButton = IconButton(w, "languageCloseButton", {370, 650}, 130, CloseIcon());
+    // Each button names its language in that language and in its own face, whatever the current one.
+    struct Entry {
+        LanguageType language;
+        const char* name;
+        Button** link;
+    } entries[] = {
+        {LanguageType::English, "eng_button", &links.eng_button},
+        {LanguageType::Korean, "kr_button", &links.kr_button},
+        {LanguageType::Japanese, "jp_button", &links.jp_button},
+        {LanguageType::Chinese_Simplified, "ch_s_button", &links.ch_s_button},
+        {LanguageType::Chinese_Traditional, "ch_t_button", &links.ch_t_button},
+    };
+    float y = 300;
+    for (const Entry& e : entries) {
+        const char* key = LanguageUIController::LanguageKey(e.language);
+        Button* b = TextButton(w, e.name, key, {0, y}, {640, 150}, 60);
+        Label* caption = b->Owner()->Find("Text")->GetComponent<Label>();
+        caption->SetLanguage(LocalizationParsingManager::kLanguageCodes[static_cast<size_t>(e.language)]);
+        auto* setting = caption->Owner()->GetComponent<LocalizationTextSetting>();
+        setting->ChangeKey(key);
+        setting->ChangeFont(e.language);
+        *e.link = b;
+        y -= 185;
+    }
+    return s.root->AddComponent<LanguageUIController>(links);
+}
+
+}  // namespace
+
+void BuildMenuScreens(engine::Scene& scene) {
+    EnsureLanguageManager(scene);
+    // What the screens reach in the application library: each looks its manager up when it is used.
+    MenuLinks& links = MenuLinks::Current();
+    links.setLoadingOverlay = [](bool on) {
+        if (LoadingUIController* overlay = LoadingUIController::Instance()) overlay->SetOnOffUI(on);
+    };
+    links.changeCIScene = [] {
+        if (SceneLoader* loader = SceneLoader::Instance()) {
+            loader->ChangeCIScene();
+        } else {
+            MenuLinks::LoadIntroDirectly();
+        }
+    };
+    links.androidQuit = [] { BrisvaneManager::AndroidQuit(); };
+    // The popup first: the back-key stack's bottom entry is bound to it.
+    BuildPopup(scene);
+    Label* currentLanguage = nullptr;
+    BuildSetting(scene, currentLanguage);
+    BuildLanguage(scene, currentLanguage);
+    PopupFunctionController::Initialize();
+}
+
+TermsUIController* BuildTermsScreen(engine::Scene& scene, std::function<void()> changeGameScene) {
+    EnsureLanguageManager(scene);
+    // The popup tells the player when a page cannot be opened.
+    if (!PopupUIController::instance()) BuildPopup(scene);
+    Screen s = MakeScreen(scene, "TermsUI", kTermsOrder, {920, 1400});
+    SceneObject* w = s.window;
+    TermsUIController::SceneLinks links;
+    Heading(w, "TermsTitle", "Terms_Title", 84, {0, 590}, {820, 130});
+    Body(w, "TermsText", "Terms_Text", 50, {0, 310}, {800, 380});
+    links.termsButton = TextButton(w, "termsButton", "Terms_Service", {0, 30}, {760, 150});
+    links.privacyButton = TextButton(w, "privacyButton", "Terms_Privacy", {0, -160}, {760, 150});
+    links.agreeButton = TextButton(w, "AgreeButton", "Terms_Agree", {40, -480}, {620, 170}, 64);
+    Image* check = UiBuilder::CreateImage(w, "check", kConnectedGreen, {-340, -480}, {110, 110});
+    check->SetTexture(CheckIcon());
+    check->SetRaycastTarget(false);
+    links.check = check->Owner();
+    links.changeGameScene = std::move(changeGameScene);
+    return s.root->AddComponent<TermsUIController>(std::move(links));
+}
+
+}  // namespace brisvane::content
