@@ -25,10 +25,11 @@ std::string& OverrideSlot() {
     return folder;
 }
 
-// Every live layer, for the frame's pump. Main thread only.
+// Every live layer, for the frame's pump. Main thread only. Never destroyed, so that the shared layer
+// can still leave it when static objects go at exit.
 std::vector<GameServices*>& Live() {
-    static std::vector<GameServices*> live;
-    return live;
+    static auto* live = new std::vector<GameServices*>();
+    return *live;
 }
 
 GameServicesScreens* gScreens = nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -59,7 +60,7 @@ class GameServicesGameTest : public ::testing::Test {
 protected:
     GameServicesGameTest() {
         engine::Platform::SetProfile(engine::PlatformProfile::Android);
-        engine::WallClock::SetSource([this] { return now; });
+        engine::WallClock::SetSource([this] { return now.load(); });
         Install("ana");
         GameData::Initialize();
     }
@@ -107,7 +108,8 @@ protected:
     }
     std::vector<std::uint8_t> RecordBytes() { return GameData::ObjectToByteArray(GameData::PlayerStat()); }
 
-    std::int64_t now = Local(2, 12, 0);
+    // Read by the services' thread too.
+    std::atomic<std::int64_t> now{Local(2, 12, 0)};
     engine::test::HeadlessApp app;
     engine::test::ServicesHarness services{app};
 };
