@@ -76,8 +76,11 @@ class HeldLock {
 public:
     explicit HeldLock(const std::string& folder) {
         sqlite3_open((folder + "/services.db").c_str(), &_db);
-        sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(_db, 5000);
+        _held = sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // Whether the lock was taken (the test's premise).
+    bool Held() const { return _held; }
     ~HeldLock() {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(_db);
@@ -87,6 +90,7 @@ public:
 
 private:
     sqlite3* _db = nullptr;
+    bool _held = false;
 };
 
 }  // namespace engine::test

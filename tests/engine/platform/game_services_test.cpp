@@ -137,6 +137,7 @@ TEST_F(GameServicesTest, AnUnusableServicesFolderFailsTheSignInAndTouchesNothing
         owned->SignOut();
         Settle();
         HeldLock lock(locked);
+        ASSERT_TRUE(lock.Held());
         app.Log().Clear();
         EXPECT_FALSE(SignIn(*owned));
         EXPECT_TRUE(app.Log().ContainsFragment("is locked by another program"));
@@ -423,6 +424,7 @@ TEST_F(GameServicesTest, TheKeyValueStoreIsSharedAndKeepsUnsentChanges) {
     b->KeyValueSet("late", "value");
     {
         HeldLock lock(services.Folder());
+        ASSERT_TRUE(lock.Held());
         bool ok = true;
         b->KeyValueSynchronize([&](bool r) { ok = r; });
         Settle();

@@ -137,7 +137,10 @@ TEST_F(GameServicesGameTest, ASaveSignedOutCallsOnlyItsStartAndSignedInExactlyOn
         Outcome o;
         {
             std::unique_ptr<engine::test::HeldLock> lock;
-            if (c.locked) lock = std::make_unique<engine::test::HeldLock>(services.Folder());
+            if (c.locked) {
+                lock = std::make_unique<engine::test::HeldLock>(services.Folder());
+                ASSERT_TRUE(lock->Held()) << c.name;
+            }
             GameData::SaveData(true, false, o.Start(), o.Success(), o.Failed());
             EXPECT_EQ(o, (Outcome{1, 0, 0})) << c.name << ": nothing but the start inside the call";
             Settle();
