@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "content/Creatures.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "game/level/Block.h"
-#include "game/level/MonsterController.h"
 
 namespace brisvane::content {
 
@@ -24,7 +24,6 @@ struct TemplateRow {
     BlockShape shape;
     float width, depth, height;
     BlockDecor decor;
-    MonsterKind monsterA, monsterB;
 };
 struct ItemShares {
     float basic, coin, heart, monster;
@@ -39,98 +38,97 @@ std::vector<BlockTemplate> Expand(const ChapterRows& table) {
     std::vector<BlockTemplate> out;
     out.reserve(table.rows.size());
     for (const TemplateRow& r : table.rows) {
-        out.push_back({r.name, table.chapter, r.shape, r.width, r.depth, r.height, r.decor, r.monsterA,
-                       r.monsterB, table.shares.basic, table.shares.coin, table.shares.heart,
-                       table.shares.monster});
+        out.push_back({r.name, table.chapter, r.shape, r.width, r.depth, r.height, r.decor,
+                       table.shares.basic, table.shares.coin, table.shares.heart, table.shares.monster});
     }
     return out;
 }
 
 // clang-format off
 // One chapter's templates: the chapter and its plain/coin/heart/monster shares once, then a row a shape.
-// name, shape, width (X), depth (Z), height, ornament, monsters.
+// name, shape, width (X), depth (Z), height, ornament.
 const ChapterRows kChapter1Rows = {0, {0.85f, 0.1f, 0.05f, 0.15f}, {
-        {"Round00", BlockShape::Round, 2.00f, 2.00f, 1.8f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square01", BlockShape::Square, 2.09f, 2.00f, 2.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad02", BlockShape::LilyPad, 2.18f, 2.18f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon03", BlockShape::Hexagon, 2.32f, 2.01f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stone04", BlockShape::Stone, 2.36f, 2.36f, 2.8f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stepped05", BlockShape::Stepped, 2.45f, 2.15f, 1.6f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round06", BlockShape::Round, 2.55f, 2.55f, 2.2f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square07", BlockShape::Square, 2.64f, 2.34f, 1.8f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad08", BlockShape::LilyPad, 2.73f, 2.73f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon09", BlockShape::Hexagon, 2.82f, 2.44f, 1.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stone10", BlockShape::Stone, 2.91f, 2.91f, 2.0f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stepped11", BlockShape::Stepped, 3.00f, 2.70f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round12", BlockShape::Round, 3.09f, 3.09f, 1.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square13", BlockShape::Square, 3.18f, 2.88f, 2.2f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad14", BlockShape::LilyPad, 3.27f, 3.27f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon15", BlockShape::Hexagon, 3.36f, 2.91f, 2.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stone16", BlockShape::Stone, 3.45f, 3.45f, 1.4f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stepped17", BlockShape::Stepped, 3.55f, 3.25f, 2.0f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round18", BlockShape::Round, 3.64f, 3.64f, 2.8f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square19", BlockShape::Square, 3.73f, 3.43f, 1.6f, BlockDecor::Reeds, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad20", BlockShape::LilyPad, 3.82f, 3.82f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon21", BlockShape::Hexagon, 3.91f, 3.39f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stone22", BlockShape::Stone, 4.00f, 4.00f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stepped23", BlockShape::Stepped, 4.09f, 3.79f, 1.4f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round24", BlockShape::Round, 4.18f, 4.18f, 2.0f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square25", BlockShape::Square, 4.27f, 3.97f, 2.8f, BlockDecor::Flowers, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad26", BlockShape::LilyPad, 4.36f, 4.36f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon27", BlockShape::Hexagon, 4.45f, 3.85f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stone28", BlockShape::Stone, 4.55f, 4.55f, 1.8f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stepped29", BlockShape::Stepped, 4.64f, 4.34f, 2.4f, BlockDecor::Reeds, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round30", BlockShape::Round, 4.73f, 4.73f, 1.4f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Square31", BlockShape::Square, 4.82f, 4.52f, 2.0f, BlockDecor::Bush, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"LilyPad32", BlockShape::LilyPad, 4.91f, 4.91f, 2.9f, BlockDecor::Flowers, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Hexagon33", BlockShape::Hexagon, 5.00f, 4.33f, 1.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Round00", BlockShape::Round, 2.00f, 2.00f, 1.8f, BlockDecor::Flowers},
+        {"Square01", BlockShape::Square, 2.09f, 2.00f, 2.4f, BlockDecor::Bush},
+        {"LilyPad02", BlockShape::LilyPad, 2.18f, 2.18f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon03", BlockShape::Hexagon, 2.32f, 2.01f, 2.0f, BlockDecor::Rocks},
+        {"Stone04", BlockShape::Stone, 2.36f, 2.36f, 2.8f, BlockDecor::Reeds},
+        {"Stepped05", BlockShape::Stepped, 2.45f, 2.15f, 1.6f, BlockDecor::Flowers},
+        {"Round06", BlockShape::Round, 2.55f, 2.55f, 2.2f, BlockDecor::Bush},
+        {"Square07", BlockShape::Square, 2.64f, 2.34f, 1.8f, BlockDecor::None},
+        {"LilyPad08", BlockShape::LilyPad, 2.73f, 2.73f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon09", BlockShape::Hexagon, 2.82f, 2.44f, 1.4f, BlockDecor::Reeds},
+        {"Stone10", BlockShape::Stone, 2.91f, 2.91f, 2.0f, BlockDecor::Flowers},
+        {"Stepped11", BlockShape::Stepped, 3.00f, 2.70f, 2.8f, BlockDecor::Bush},
+        {"Round12", BlockShape::Round, 3.09f, 3.09f, 1.6f, BlockDecor::None},
+        {"Square13", BlockShape::Square, 3.18f, 2.88f, 2.2f, BlockDecor::Rocks},
+        {"LilyPad14", BlockShape::LilyPad, 3.27f, 3.27f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon15", BlockShape::Hexagon, 3.36f, 2.91f, 2.4f, BlockDecor::Flowers},
+        {"Stone16", BlockShape::Stone, 3.45f, 3.45f, 1.4f, BlockDecor::Bush},
+        {"Stepped17", BlockShape::Stepped, 3.55f, 3.25f, 2.0f, BlockDecor::None},
+        {"Round18", BlockShape::Round, 3.64f, 3.64f, 2.8f, BlockDecor::Rocks},
+        {"Square19", BlockShape::Square, 3.73f, 3.43f, 1.6f, BlockDecor::Reeds},
+        {"LilyPad20", BlockShape::LilyPad, 3.82f, 3.82f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon21", BlockShape::Hexagon, 3.91f, 3.39f, 1.8f, BlockDecor::Bush},
+        {"Stone22", BlockShape::Stone, 4.00f, 4.00f, 2.4f, BlockDecor::None},
+        {"Stepped23", BlockShape::Stepped, 4.09f, 3.79f, 1.4f, BlockDecor::Rocks},
+        {"Round24", BlockShape::Round, 4.18f, 4.18f, 2.0f, BlockDecor::Reeds},
+        {"Square25", BlockShape::Square, 4.27f, 3.97f, 2.8f, BlockDecor::Flowers},
+        {"LilyPad26", BlockShape::LilyPad, 4.36f, 4.36f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon27", BlockShape::Hexagon, 4.45f, 3.85f, 2.2f, BlockDecor::None},
+        {"Stone28", BlockShape::Stone, 4.55f, 4.55f, 1.8f, BlockDecor::Rocks},
+        {"Stepped29", BlockShape::Stepped, 4.64f, 4.34f, 2.4f, BlockDecor::Reeds},
+        {"Round30", BlockShape::Round, 4.73f, 4.73f, 1.4f, BlockDecor::Flowers},
+        {"Square31", BlockShape::Square, 4.82f, 4.52f, 2.0f, BlockDecor::Bush},
+        {"LilyPad32", BlockShape::LilyPad, 4.91f, 4.91f, 2.9f, BlockDecor::Flowers},
+        {"Hexagon33", BlockShape::Hexagon, 5.00f, 4.33f, 1.6f, BlockDecor::Rocks},
 }};
 const ChapterRows kChapter2Rows = {1, {0.87f, 0.1f, 0.03f, 0.25f}, {
-        {"Mesa00", BlockShape::Mesa, 2.00f, 2.00f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Pillar01", BlockShape::Pillar, 2.00f, 2.16f, 3.0f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"RoundMesa02", BlockShape::RoundMesa, 2.32f, 2.32f, 1.6f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Hexagon03", BlockShape::Hexagon, 2.47f, 2.14f, 2.6f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stepped04", BlockShape::Stepped, 2.63f, 2.63f, 1.9f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stone05", BlockShape::Stone, 2.79f, 2.79f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Mesa06", BlockShape::Mesa, 2.95f, 2.95f, 2.0f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Pillar07", BlockShape::Pillar, 2.91f, 3.11f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"RoundMesa08", BlockShape::RoundMesa, 3.26f, 3.26f, 3.0f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Hexagon09", BlockShape::Hexagon, 3.42f, 2.96f, 1.6f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stepped10", BlockShape::Stepped, 3.58f, 3.58f, 2.6f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stone11", BlockShape::Stone, 3.74f, 3.74f, 1.9f, BlockDecor::Boulder, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Mesa12", BlockShape::Mesa, 3.89f, 3.89f, 2.4f, BlockDecor::None, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Pillar13", BlockShape::Pillar, 3.85f, 4.05f, 2.0f, BlockDecor::Rocks, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"RoundMesa14", BlockShape::RoundMesa, 4.21f, 4.21f, 2.2f, BlockDecor::Cactus, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Hexagon15", BlockShape::Hexagon, 4.37f, 3.78f, 3.0f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Stepped16", BlockShape::Stepped, 4.53f, 4.53f, 1.6f, BlockDecor::Boulder, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Stone17", BlockShape::Stone, 4.68f, 4.68f, 2.6f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Hedgehog},
-        {"Mesa18", BlockShape::Mesa, 4.84f, 4.84f, 1.9f, BlockDecor::Rocks, MonsterKind::Hedgehog, MonsterKind::Slime},
-        {"Pillar19", BlockShape::Pillar, 4.80f, 5.00f, 2.4f, BlockDecor::Cactus, MonsterKind::Slime, MonsterKind::Hedgehog},
+        {"Mesa00", BlockShape::Mesa, 2.00f, 2.00f, 2.2f, BlockDecor::Cactus},
+        {"Pillar01", BlockShape::Pillar, 2.00f, 2.16f, 3.0f, BlockDecor::Boulder},
+        {"RoundMesa02", BlockShape::RoundMesa, 2.32f, 2.32f, 1.6f, BlockDecor::None},
+        {"Hexagon03", BlockShape::Hexagon, 2.47f, 2.14f, 2.6f, BlockDecor::Rocks},
+        {"Stepped04", BlockShape::Stepped, 2.63f, 2.63f, 1.9f, BlockDecor::Cactus},
+        {"Stone05", BlockShape::Stone, 2.79f, 2.79f, 2.4f, BlockDecor::Cactus},
+        {"Mesa06", BlockShape::Mesa, 2.95f, 2.95f, 2.0f, BlockDecor::Boulder},
+        {"Pillar07", BlockShape::Pillar, 2.91f, 3.11f, 2.2f, BlockDecor::None},
+        {"RoundMesa08", BlockShape::RoundMesa, 3.26f, 3.26f, 3.0f, BlockDecor::Rocks},
+        {"Hexagon09", BlockShape::Hexagon, 3.42f, 2.96f, 1.6f, BlockDecor::Cactus},
+        {"Stepped10", BlockShape::Stepped, 3.58f, 3.58f, 2.6f, BlockDecor::Cactus},
+        {"Stone11", BlockShape::Stone, 3.74f, 3.74f, 1.9f, BlockDecor::Boulder},
+        {"Mesa12", BlockShape::Mesa, 3.89f, 3.89f, 2.4f, BlockDecor::None},
+        {"Pillar13", BlockShape::Pillar, 3.85f, 4.05f, 2.0f, BlockDecor::Rocks},
+        {"RoundMesa14", BlockShape::RoundMesa, 4.21f, 4.21f, 2.2f, BlockDecor::Cactus},
+        {"Hexagon15", BlockShape::Hexagon, 4.37f, 3.78f, 3.0f, BlockDecor::Cactus},
+        {"Stepped16", BlockShape::Stepped, 4.53f, 4.53f, 1.6f, BlockDecor::Boulder},
+        {"Stone17", BlockShape::Stone, 4.68f, 4.68f, 2.6f, BlockDecor::None},
+        {"Mesa18", BlockShape::Mesa, 4.84f, 4.84f, 1.9f, BlockDecor::Rocks},
+        {"Pillar19", BlockShape::Pillar, 4.80f, 5.00f, 2.4f, BlockDecor::Cactus},
 }};
 // The front of chapter 3's list is what it plays; the rest stands by for other difficulty rules.
 const ChapterRows kChapter3Rows = {2, {0.89f, 0.1f, 0.01f, 0.35f}, {
-        {"Stump00", BlockShape::Stump, 2.60f, 2.60f, 2.0f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Toadstool01", BlockShape::Toadstool, 2.74f, 2.74f, 2.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Square02", BlockShape::Square, 2.89f, 2.89f, 1.6f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Hexagon03", BlockShape::Hexagon, 3.03f, 2.62f, 2.3f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Stepped04", BlockShape::Stepped, 3.17f, 3.17f, 1.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round05", BlockShape::Round, 3.31f, 3.31f, 2.8f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Stump06", BlockShape::Stump, 3.46f, 3.46f, 2.2f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Toadstool07", BlockShape::Toadstool, 3.60f, 3.60f, 2.0f, BlockDecor::Fern, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Square08", BlockShape::Square, 2.00f, 2.00f, 2.6f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Hexagon09", BlockShape::Hexagon, 2.32f, 2.01f, 1.6f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Stepped10", BlockShape::Stepped, 2.46f, 2.46f, 2.3f, BlockDecor::Mushrooms, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round11", BlockShape::Round, 2.69f, 2.69f, 1.8f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Stump12", BlockShape::Stump, 2.92f, 2.92f, 2.8f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Toadstool13", BlockShape::Toadstool, 3.15f, 3.15f, 2.2f, BlockDecor::None, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Square14", BlockShape::Square, 3.38f, 3.38f, 2.0f, BlockDecor::Bush, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Hexagon15", BlockShape::Hexagon, 3.62f, 3.13f, 2.6f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Stepped16", BlockShape::Stepped, 3.85f, 3.85f, 1.6f, BlockDecor::Lantern, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Round17", BlockShape::Round, 4.08f, 4.08f, 2.3f, BlockDecor::Fern, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Stump18", BlockShape::Stump, 4.31f, 4.31f, 1.8f, BlockDecor::None, MonsterKind::Toadstool, MonsterKind::Slime},
-        {"Toadstool19", BlockShape::Toadstool, 4.54f, 4.54f, 2.8f, BlockDecor::Bush, MonsterKind::Slime, MonsterKind::Toadstool},
-        {"Square20", BlockShape::Square, 4.77f, 4.77f, 2.2f, BlockDecor::Mushrooms, MonsterKind::Toadstool, MonsterKind::Hedgehog},
-        {"Hexagon21", BlockShape::Hexagon, 5.00f, 4.33f, 2.0f, BlockDecor::Lantern, MonsterKind::Toadstool, MonsterKind::Slime},
+        {"Stump00", BlockShape::Stump, 2.60f, 2.60f, 2.0f, BlockDecor::Mushrooms},
+        {"Toadstool01", BlockShape::Toadstool, 2.74f, 2.74f, 2.6f, BlockDecor::Lantern},
+        {"Square02", BlockShape::Square, 2.89f, 2.89f, 1.6f, BlockDecor::Fern},
+        {"Hexagon03", BlockShape::Hexagon, 3.03f, 2.62f, 2.3f, BlockDecor::None},
+        {"Stepped04", BlockShape::Stepped, 3.17f, 3.17f, 1.8f, BlockDecor::Bush},
+        {"Round05", BlockShape::Round, 3.31f, 3.31f, 2.8f, BlockDecor::Mushrooms},
+        {"Stump06", BlockShape::Stump, 3.46f, 3.46f, 2.2f, BlockDecor::Lantern},
+        {"Toadstool07", BlockShape::Toadstool, 3.60f, 3.60f, 2.0f, BlockDecor::Fern},
+        {"Square08", BlockShape::Square, 2.00f, 2.00f, 2.6f, BlockDecor::None},
+        {"Hexagon09", BlockShape::Hexagon, 2.32f, 2.01f, 1.6f, BlockDecor::Bush},
+        {"Stepped10", BlockShape::Stepped, 2.46f, 2.46f, 2.3f, BlockDecor::Mushrooms},
+        {"Round11", BlockShape::Round, 2.69f, 2.69f, 1.8f, BlockDecor::Lantern},
+        {"Stump12", BlockShape::Stump, 2.92f, 2.92f, 2.8f, BlockDecor::Fern},
+        {"Toadstool13", BlockShape::Toadstool, 3.15f, 3.15f, 2.2f, BlockDecor::None},
+        {"Square14", BlockShape::Square, 3.38f, 3.38f, 2.0f, BlockDecor::Bush},
+        {"Hexagon15", BlockShape::Hexagon, 3.62f, 3.13f, 2.6f, BlockDecor::Mushrooms},
+        {"Stepped16", BlockShape::Stepped, 3.85f, 3.85f, 1.6f, BlockDecor::Lantern},
+        {"Round17", BlockShape::Round, 4.08f, 4.08f, 2.3f, BlockDecor::Fern},
+        {"Stump18", BlockShape::Stump, 4.31f, 4.31f, 1.8f, BlockDecor::None},
+        {"Toadstool19", BlockShape::Toadstool, 4.54f, 4.54f, 2.8f, BlockDecor::Bush},
+        {"Square20", BlockShape::Square, 4.77f, 4.77f, 2.2f, BlockDecor::Mushrooms},
+        {"Hexagon21", BlockShape::Hexagon, 5.00f, 4.33f, 2.0f, BlockDecor::Lantern},
 }};
 // clang-format on
 
@@ -391,68 +389,6 @@ SceneObject* MakeHeart(Scene& scene, SceneObject* block) {
     return heart;
 }
 
-// A monster stands on the top centre, its face toward -Z (toward a hero coming up the course).
-SceneObject* MakeMonster(Scene& scene, SceneObject* block, MonsterKind kind, const ChapterPalette& p) {
-    static const char* kNames[] = {"Monster_Slime", "Monster_Hedgehog", "Monster_Toadstool"};
-    SceneObject* m = scene.CreateObject(kNames[static_cast<int>(kind)], block);
-    m->SetTag("monster");
-    AddBoxVolume(m, {0, 0.4f, 0}, {0.9f, 0.8f, 0.9f}, VolumeKind::Trigger);
-    const char* eye = "#222222";
-    switch (kind) {
-        case MonsterKind::Slime:
-            AddPart(scene, m,
-                    {"Body", MeshKind::Sphere, {0, 0.3f, 0}, {0.85f, 0.6f, 0.85f}, Vec3(0), p.slime, true});
-            AddPart(scene, m,
-                    {"EyeLeft", MeshKind::Sphere, {-0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
-            AddPart(scene, m,
-                    {"EyeRight", MeshKind::Sphere, {0.16f, 0.4f, -0.36f}, Vec3(0.13f), Vec3(0), eye});
-            AddPart(
-                scene, m,
-                {"BrowLeft", MeshKind::Box, {-0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, -20}, eye});
-            AddPart(
-                scene, m,
-                {"BrowRight", MeshKind::Box, {0.16f, 0.5f, -0.35f}, {0.2f, 0.05f, 0.05f}, {0, 0, 20}, eye});
-            break;
-        case MonsterKind::Hedgehog:
-            AddPart(
-                scene, m,
-                {"Body", MeshKind::Sphere, {0, 0.28f, 0}, {0.8f, 0.55f, 0.75f}, Vec3(0), "#8B5E3C", true});
-            AddPart(scene, m,
-                    {"SpikesLeft",
-                     MeshKind::Cone,
-                     {-0.16f, 0.5f, 0.12f},
-                     {0.3f, 0.42f, 0.3f},
-                     {-35, 0, 20},
-                     "#4A3222"});
-            AddPart(scene, m,
-                    {"SpikesRight",
-                     MeshKind::Cone,
-                     {0.16f, 0.5f, 0.12f},
-                     {0.3f, 0.42f, 0.3f},
-                     {-35, 0, -20},
-                     "#4A3222"});
-            AddPart(scene, m,
-                    {"EyeLeft", MeshKind::Sphere, {-0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
-            AddPart(scene, m,
-                    {"EyeRight", MeshKind::Sphere, {0.13f, 0.36f, -0.31f}, Vec3(0.1f), Vec3(0), eye});
-            break;
-        case MonsterKind::Toadstool:
-            AddPart(
-                scene, m,
-                {"Stem", MeshKind::Cylinder, {0, 0.22f, 0}, {0.42f, 0.22f, 0.42f}, Vec3(0), "#F3E6CF", true});
-            AddPart(scene, m,
-                    {"Cap", MeshKind::Sphere, {0, 0.52f, 0}, {0.85f, 0.45f, 0.85f}, Vec3(0), "#D9534F"});
-            AddPart(scene, m,
-                    {"EyeLeft", MeshKind::Sphere, {-0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
-            AddPart(scene, m,
-                    {"EyeRight", MeshKind::Sphere, {0.09f, 0.26f, -0.2f}, Vec3(0.09f), Vec3(0), eye});
-            break;
-    }
-    m->AddComponent<MonsterController>();
-    AddMonsterMotion(m);
-    return m;
-}
-
 std::string PathOf(const BlockTemplate& t) {
     return "Prefabs/Blocks/Chapter" + std::to_string(t.chapter + 1) + "/" + t.name;
 }
@@ -468,13 +404,13 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
     PlatformBuilder(scene, visual, t).Build();
     AddBlockSpring(block);
 
-    const ChapterPalette& palette = Palette(t.chapter);
     Block::Setup setup;
     setup.blockType = Enums::BLOCK_TYPE::NormalBlock;
     setup.coin = MakeCoin(scene, block);
     setup.heart = MakeHeart(scene, block);
-    setup.monsters = {MakeMonster(scene, block, t.monsterA, palette),
-                      MakeMonster(scene, block, t.monsterB, palette)};
+    // Each chapter has its own creature, in two colourings.
+    setup.monsters = {MakeBlockMonster(scene, block, t.chapter, 0),
+                      MakeBlockMonster(scene, block, t.chapter, 1)};
     setup.basicBlockRate = t.basicBlockRate;
     setup.coinBlockRate = t.coinBlockRate;
     setup.heartBlockRate = t.heartBlockRate;

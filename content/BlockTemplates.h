@@ -1,7 +1,7 @@
 #pragma once
 // The chapters' block templates: floating platforms built from primitives, each with its flat top,
-// box volume, spring animation, coin, heart and two monster figures. Registered as prefabs under
-// "Prefabs/Blocks/Chapter<n>/<name>", in the designers' order: small (hard) first, large (easy) last.
+// box volume, spring animation, coin, heart and two figures of the chapter's monster. Registered as prefabs
+// under "Prefabs/Blocks/Chapter<n>/<name>", in the designers' order: small (hard) first, large (easy) last.
 
 #include <string>
 #include <vector>
@@ -26,11 +26,8 @@ enum class BlockShape {
 // A small ornament at the back-left edge of the top (never at the centre).
 enum class BlockDecor { None, Flowers, Reeds, Bush, Rocks, Cactus, Boulder, Mushrooms, Lantern, Fern };
 
-// The figures a block's monsters can take.
-enum class MonsterKind { Slime, Hedgehog, Toadstool };
-
 // One template: outline, footprint (X by Z, 2 to 5 units), body height below the flat top, ornament,
-// monster figures and the item shares the block starts with.
+// and the item shares the block starts with.
 struct BlockTemplate {
     const char* name = "Block";
     int chapter = 0;
@@ -39,8 +36,6 @@ struct BlockTemplate {
     float depth = 4.0f;
     float height = 2.0f;
     BlockDecor decor = BlockDecor::None;
-    MonsterKind monsterA = MonsterKind::Slime;
-    MonsterKind monsterB = MonsterKind::Hedgehog;
     float basicBlockRate = 0.85f;
     float coinBlockRate = 0.1f;
     float heartBlockRate = 0.05f;

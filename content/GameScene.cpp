@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/BlockTemplates.h"
+#include "content/Creatures.h"
 #include "content/FloorTiles.h"
 #include "content/HeroScene.h"
 #include "content/LevelLook.h"
@@ -237,6 +238,8 @@ void BuildGameScene(Scene& scene) {
     links.chapter1Blocks = ChapterBlockPaths(0);
     links.chapter2Blocks = ChapterBlockPaths(1);
     links.chapter3Blocks = ChapterBlockPaths(2);
+    links.boss = BossPaths();
+    links.prisons = PrisonPaths();
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
     BuildHero(scene);
@@ -266,6 +269,7 @@ void RegisterPlatforms() {
 
 void RegisterGameScene() {
     RegisterBlockTemplates();
+    RegisterCreatures();
     RegisterFloorTile();
     RegisterPlatforms();
     engine::SceneLoader::Register("GameScene", BuildGameScene);

@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
+#include "game/level/EncounterTarget.h"
 #include "game/level/HeroFacts.h"
 
 namespace brisvane {
@@ -38,7 +39,7 @@ struct DirectLaunchData {
     float timeToTarget = 0;
 };
 
-class PlayerController : public engine::Component, public HeroFacts {
+class PlayerController : public engine::Component, public HeroFacts, public EncounterTarget {
 public:
     // What the game scene wires into the hero.
     struct SceneLinks {
@@ -143,8 +144,8 @@ public:
     void PlayIdleEffect(float time);
     void PlayAirEffect(float time);
     void PlayAttackEffect(float time);
-    void PlayAttackedEffect(float time);
-    void PlayLostHeartEffect(float time);
+    void PlayAttackedEffect(float time) override;
+    void PlayLostHeartEffect(float time) override;
     void PlayGetCoinEffect(float time);
     void PlayGetHeartEffect(float time);
     engine::Routine PlayResurrectionEffect(float time);
@@ -173,11 +174,39 @@ public:
     engine::Routine PlayComboEffect(float time, int comboCount);
     int GetJumpedBlockCount() const { return _jumpedBlockCount; }
 
-    // ---- Encounters (the monster and boss fights fill these in) ----
+    // ---- Encounters with monsters and bosses ----
+    // The start of the boss fight: warning, boss theme, input locked for 5 s, the boss drops on the next
+    // block after 3 s.
     void SetBossMode();
-    // Start the fight on the block; false while there is none, and the landing counts as normal.
+    // The hero landed on a block with a live monster: the landing counts, and a second later the monster
+    // attacks. false (a normal landing) when the block shows no monster.
     bool MonsterAttack(engine::SceneObject* block);
+    // The hero landed on the boss block without striking the boss: the boss strikes back and moves on.
     bool BossMonsterAttack(engine::SceneObject* block);
+    // The knock-back time seconds after a creature's blow: pushed off the block, whose neighbours let the
+    // hero fall past. direction has no effect.
+    void PlayerAttacked(float time, bool direction) override;
+    // The boss (and, while the princess is held, the prison block) moves on along the chain.
+    engine::Routine MoveBossMonster(engine::Ref<engine::SceneObject> other, bool attacked, int block);
+    engine::Routine MovePrisonBlock(engine::Ref<engine::SceneObject> other, bool attacked, int block);
+    // The prison's way three blocks ahead, 3.5 units beside the chain.
+    void CreatePrisonPath(bool attacked, int block);
+    void DeletePath();
+    const std::array<engine::Vec3, 3>& GetPath() const { return path; }
+    // What follows the boss's death: the chapter-end sequences take these over.
+    void ProcessAfterBossDeath();
+    void ProcesssAfterBossDeathWitoutEffect();
+    bool GetBossMode() const { return _bossMode; }
+    bool GetHeroJumpedToPrision() const { return _heroJumpedToPrision; }
+    bool GetProcessWithoutEffect() const { return _processWithoutEffect; }
+    bool GetBossDead() const { return _bossDead; }
+    bool GetKilledBoss() const { return _killedBoss; }
+    bool GetIsAttacked() const { return _isAttacked; }
+    bool GetBossAttack() const { return _bossAttack; }
+    bool GetBossHitted() const { return _bossHitted; }
+    bool GetDestroyedMonster() const { return _destroyeddMonster; }
+    // Stops every encounter routine under way (a restart).
+    void StopEncounters();
 
     // ---- Hearts, death and respawn ----
     // Puts the hero back on its block; due 2 s after a lost heart, and called by the revive screen.
@@ -278,6 +307,24 @@ private:
     void LogLaunch(const engine::Vec3& velocity) const;
     void LogEvent(const char* type, int value = 0) const;
 
+    // The trigger branches of the encounters.
+    void OnMonsterTouched(engine::SceneObject* monster);
+    void OnBossTouched(engine::SceneObject* boss);
+    // The boss moves on after an exchange; byAllChapters picks the routine by all three clear flags
+    // rather than the current chapter's.
+    void MoveBossOn(bool attacked, int block, bool byAllChapters);
+    // The block bookkeeping of a landing that an encounter takes over; returns the blocks jumped.
+    int EncounterBookkeeping(engine::SceneObject* currObject, bool bossChecks);
+    void BossKilled(engine::SceneObject* boss);
+    engine::Routine SetBossModeSequence();
+    engine::Routine MonsterAttackSequence(engine::Ref<engine::SceneObject> block);
+    engine::Routine BossMonsterAttackSequence(engine::Ref<engine::SceneObject> block);
+    engine::Routine PlayerAttackedSequence(float time);
+    engine::Routine AfterBossDeath(bool firstClear);
+    uint64_t StartEncounter(engine::Routine routine);
+    void LogMonster(const char* action) const;
+    void LogBoss(const char* action, int strikesLeft) const;
+
     // Landing, fall and wall branches of the contact handler.
     void OnBlockContact(engine::SceneObject* other);
     void OnFallPlane();
@@ -363,6 +410,8 @@ private:
     std::shared_ptr<engine::Texture> _greatTexture;
     std::shared_ptr<engine::Texture> _perfectTexture;
     int _textureLanguage = -1;
+    // Encounter routines under way, so that a restart can stop them.
+    std::vector<uint64_t> _encounterRoutines;
     // The pending switch-off after a side touch (0: none).
     uint64_t _checkOnBlockRoutine = 0;
 

@@ -211,7 +211,9 @@ void PlayerController::LandingSuccess(SceneObject* currObject) {
                 level->SetNextBlock(currObject, 2);
                 if (_bossMode) {
                     _bossAttack = false;
-                    // Jumping past the boss moves it on: the encounters fill this in.
+                    // Jumping past the boss block moves the boss two blocks beyond the landing.
+                    if (IsType(level->GetPrevBlock(), Enums::BLOCK_TYPE::BossBlock))
+                        MoveBossOn(false, 2, true);
                 } else if (IsType(currObject, Enums::BLOCK_TYPE::BossBlock) ||
                            IsType(level->GetPrevBlock(), Enums::BLOCK_TYPE::BossBlock) ||
                            IsType(level->GetNextBlock(), Enums::BLOCK_TYPE::BossBlock)) {
@@ -332,7 +334,11 @@ engine::Routine PlayerController::PlayComboEffect(float time, int comboCount) {
 
 void PlayerController::OnTriggerStart(engine::BoxVolume& other) {
     SceneObject* o = other.Owner();
-    if (o->CompareTag("heart")) {
+    if (o->CompareTag("monster")) {
+        OnMonsterTouched(o);
+    } else if (o->CompareTag("bossMonster")) {
+        OnBossTouched(o);
+    } else if (o->CompareTag("heart")) {
         PlayGetHeartEffect(0.2f);
         PlaySound("Sounds/SFX/sfx_heart", 1);
         if (_heartCount < 3) _heartCount += 1;
@@ -351,21 +357,6 @@ void PlayerController::OnTriggerStart(engine::BoxVolume& other) {
         PlaySound("Sounds/SFX/sfx_die_water", 1);
         StartRoutine(PlayWaterEffect(0));
     }
-}
-
-// ---- Encounters ----
-
-void PlayerController::SetBossMode() {
-    _bossMode = true;
-}
-
-bool PlayerController::MonsterAttack(SceneObject*) {
-    // The fights are not in the game yet: the landing counts as a normal one so the run goes on.
-    return false;
-}
-
-bool PlayerController::BossMonsterAttack(SceneObject*) {
-    return false;
 }
 
 }  // namespace brisvane

@@ -10,11 +10,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/tween/TweenManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/common/Constants.h"
 #include "game/level/Block.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/HeroFacts.h"
 #include "game/level/MonsterController.h"
+#include "game/progress/GameData.h"
 
 namespace brisvane {
 
@@ -370,6 +375,8 @@ void GameController::ResetBlocks() {
         if (o) engine::Destroy(o.Get());
     _bossList.clear();
     _prisonBlocks.clear();
+    _chapterBoss = {};
+    _chapterPrison = {};
     for (int i = static_cast<int>(_startBlocks.size()) - 1; i >= 0; --i) {
         SceneObject* o = _startBlocks[i].Get();
         if (o && o->Name() == "StartBlock0") continue;
@@ -445,6 +452,111 @@ void GameController::SetChapter(CHAPTER chapter) {
     }
 }
 
+// ---- Bosses and prison blocks ----
+
+int GameController::ChapterSlot(CHAPTER chapter) {
+    const int c = static_cast<int>(chapter);
+    return c >= 0 && c < 4 ? c : -1;
+}
+
+void GameController::SetBoss(CHAPTER chapter, SceneObject* nextBlock) {
+    const int c = ChapterSlot(chapter);
+    if (c < 0 || c >= static_cast<int>(_boss.size()) || !nextBlock) {
+        engine::Log::Error("GameController: no boss for chapter " +
+                           std::to_string(static_cast<int>(chapter)));
+        return;
+    }
+    const Block* b = nextBlock->GetComponent<Block>();
+    const bool direction = b && b->GetBlockDirection();
+    const Vec3 at = nextBlock->GetTransform().Position();
+    SceneObject* boss = engine::Instantiate(_boss[static_cast<size_t>(c)], Vec3(at.x, 25.0f, at.z),
+                                            engine::EulerToQuat({0, direction ? 270.0f : 0.0f, 0}), nullptr);
+    if (!boss) return;
+    boss->SetName("Boss");
+    engine::Tweens().MoveAxis(boss, 1, 3.0f, 0.5f).SetEase(engine::Ease::Linear);
+    // This boss itself, not whichever creature was made last: block monsters are made all the time.
+    if (auto* monster = boss->GetComponent<MonsterController>())
+        monster->StartRoutine(monster->PlayLandingEffect(0.8f));
+    if (AudioManager* audio = AudioManager::GetSharedInstance())
+        audio->PlaySimpleSound("Sounds/SFX/sfx_boss_jump", 1, false);
+    _bossList.push_back(boss);
+    _chapterBoss[static_cast<size_t>(c)] = boss;
+    StartRoutine(SetPrisionBlock(nextBlock));
+}
+
+engine::Routine GameController::SetPrisionBlock(ObjectRef nextBlock) {
+    co_await engine::Wait(0);
+    const int c = ChapterSlot(_currentChapter);
+    if (c < 0 || c >= static_cast<int>(_prisons.size())) {
+        engine::Log::Error("GameController: no prison block for chapter " + std::to_string(c));
+        co_return;
+    }
+    SceneObject* prison = engine::Instantiate(_prisons[static_cast<size_t>(c)], nullptr);
+    if (!prison) co_return;
+    prison->SetName("prison");
+    if (SceneObject* helper = prison->Find("helper")) helper->SetActive(false);
+    const PlayerStatistics& record = GameData::PlayerStat();
+    const bool cleared =
+        (c == 0 && record._isCH1Clear) || (c == 1 && record._isCH2Clear) || (c == 2 && record._isCH3Clear);
+    // A replayed chapter shows no princess.
+    if (cleared) prison->SetActive(false);
+    const Block* b = nextBlock ? nextBlock->GetComponent<Block>() : nullptr;
+    RotatePrisionBlock(prison, b && b->GetBlockDirection());
+    if (SceneObject* next = _nextBlock.Get()) {
+        const Vec3 n = next->GetTransform().Position();
+        const engine::Camera* camera = _mainCamera ? _mainCamera->GetComponent<engine::Camera>() : nullptr;
+        const float x = camera ? camera->WorldToScreenPoint(n).x : 0;
+        _prisionLeft = x > static_cast<float>(engine::Screen::Width() / 2);
+        prison->GetTransform().SetPosition(_prisionLeft ? Vec3(n.x - 3.5f, n.y, n.z - 3.5f)
+                                                        : Vec3(n.x - 3.5f, n.y, n.z + 3.5f));
+    }
+    _prisonBlocks.push_back(prison);
+    _chapterPrison[static_cast<size_t>(c)] = prison;
+}
+
+SceneObject* GameController::GetBoss(CHAPTER chapter) const {
+    const int c = ChapterSlot(chapter);
+    return c < 0 ? nullptr : _chapterBoss[static_cast<size_t>(c)].Get();
+}
+
+SceneObject* GameController::GetPrisonBlock(CHAPTER chapter) const {
+    const int c = ChapterSlot(chapter);
+    return c < 0 ? nullptr : _chapterPrison[static_cast<size_t>(c)].Get();
+}
+
+void GameController::RotatePrisionBlock(SceneObject* prison, bool direction) {
+    if (prison) prison->GetTransform().SetEulerAngles({0, direction ? 270.0f : 0.0f, 0});
+}
+
+void GameController::KeepBlocksAhead(int ahead) {
+    const int k = BlockIndex(_currBlock.Get());
+    const int need = std::max(k, 0) + ahead + 1 - static_cast<int>(_blockList.size());
+    if (need > 0) GenerateBlock(_currentChapter, need);
+}
+
+SceneObject* GameController::GetNextPrisonBossPosition(bool attacked, int step) {
+    const int k = std::max(BlockIndex(_currBlock.Get()), 0);
+    const int index = k + (attacked ? 3 : 4) - step;
+    if (index >= static_cast<int>(_blockList.size())) KeepBlocksAhead(index - k);
+    if (index < 0 || index >= static_cast<int>(_blockList.size())) {
+        engine::Log::Warning("GameController: the boss's next block " + std::to_string(index) +
+                             " is outside the chain; it stays at the end");
+        return _blockList.empty() ? nullptr : _blockList.back().Get();
+    }
+    return _blockList[static_cast<size_t>(index)].Get();
+}
+
+void GameController::DeleteBossList() {
+    for (ObjectRef& o : _bossList)
+        if (o) engine::Destroy(o.Get());
+    for (ObjectRef& o : _prisonBlocks)
+        if (o) engine::Destroy(o.Get());
+    _bossList.clear();
+    _prisonBlocks.clear();
+    _chapterBoss = {};
+    _chapterPrison = {};
+}
+
 void GameController::Describe(nlohmann::json& out) const {
     auto name = [](const ObjectRef& r) { return r ? r->Name() : std::string(); };
     out["chapter"] = static_cast<int>(_currentChapter);
@@ -458,6 +570,8 @@ void GameController::Describe(nlohmann::json& out) const {
     out["directionX"] = directionX;
     out["directionZ"] = directionZ;
     out["lastNumber"] = lastNumber;
+    out["bosses"] = _bossList.size();
+    out["prisonBlocks"] = _prisonBlocks.size();
 }
 
 }  // namespace brisvane

@@ -3,6 +3,7 @@
 // the hero, hides blocks far behind, and keeps the previous, current and next block, the start
 // platforms, the camera's centre object and the direction guide.
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/routine/Routine.h"
 #include "game/common/Enums.h"
 #include "game/level/ChainRules.h"
 
@@ -112,6 +114,28 @@ public:
     // Takes the chapter's ground and backdrop and makes it current.
     void SetChapter(Enums::CHAPTER chapter);
 
+    // ---- Bosses and prison blocks ----
+    // The chapter's boss drops onto nextBlock (with its landing burst) and its prison block is placed
+    // beside it a frame later.
+    void SetBoss(Enums::CHAPTER chapter, engine::SceneObject* nextBlock);
+    // The boss and the prison block of the fight in that chapter (the latest made), or nullptr.
+    engine::SceneObject* GetBoss(Enums::CHAPTER chapter) const;
+    engine::SceneObject* GetPrisonBlock(Enums::CHAPTER chapter) const;
+    // true when the last prison block stands on the -Z side of its boss block.
+    bool GetPrisionDirecton() const { return _prisionLeft; }
+    // Yaw 270 degrees when direction is true, 0 otherwise.
+    void RotatePrisionBlock(engine::SceneObject* prison, bool direction);
+    // The block 3 (attacked) or 4 blocks minus step after the current one; the chain is extended first
+    // when it is shorter, so a boss fight never runs off its end.
+    engine::SceneObject* GetNextPrisonBossPosition(bool attacked, int step);
+    // Makes sure the chain holds at least ahead blocks after the current one.
+    void KeepBlocksAhead(int ahead);
+    // Destroys every boss and prison block of the run.
+    void DeleteBossList();
+    // Bosses and prison blocks made in this run, in creation order.
+    const ObjectList& GetBossList() const { return _bossList; }
+    const ObjectList& GetPrisonBlocks() const { return _prisonBlocks; }
+
     // ---- Generator steps ----
     // Uniform integer in [min, max) that differs from the previous draw of any purpose.
     virtual int GetRandom(int min, int max);
@@ -148,6 +172,8 @@ private:
     void DestroyChain();
     void FireIdle(engine::SceneObject* block) const;
     static std::vector<engine::Prefab> Resolve(const std::vector<std::string>& paths);
+    engine::Routine SetPrisionBlock(ObjectRef nextBlock);
+    static int ChapterSlot(Enums::CHAPTER chapter);
 
     SceneLinks _links;
 
@@ -187,6 +213,10 @@ private:
     float _savedTrackTime = 0;
     int lastNumber = 0;
     bool _prisionLeft = false;
+    // The boss and prison block of each chapter's latest fight: later passes make new ones, and the
+    // fight asks for them by chapter.
+    std::array<ObjectRef, 4> _chapterBoss;
+    std::array<ObjectRef, 4> _chapterPrison;
 
     // Where the game camera stood when the scene started (a restart puts it back there).
 };
