@@ -158,7 +158,7 @@ Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, Vec2
 PopupUIController* BuildPopup(engine::Scene& scene) {
     Screen s = MakeScreen(scene, "PopupUI", kPopupOrder, {880, 800});
     PopupUIController::SceneLinks links;
-    links.titleText = Heading(s.window, "popupTitleText", "Pop_Notice_Title", 72, {0, 300}, {720, 120});
+    links.titleText = Heading(s.window, "popupTitleText", "Pop_Notice_Title", 72, {0, 300}, {620, 120});
     links.titleText->SetWrap(true);
     links.scriptText = Body(s.window, "popupScriptText", "Pop_Quit_Text", 48, {0, 50}, {760, 340});
     links.okButton = TextButton(s.window, "okButton", "Button_Ok", {195, -270}, {350, 150}, 60);
@@ -187,7 +187,7 @@ SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage)
     Screen s = MakeScreen(scene, "SettingUI", kSettingOrder, {920, 1360});
     SceneObject* w = s.window;
     SettingUIController::SceneLinks links;
-    Heading(w, "SettingTitle", "Setting_Title", 88, {0, 580}, {680, 130});
+    Heading(w, "SettingTitle", "Setting_Title", 88, {0, 580}, {620, 130});
     links.closeButton = IconButton(w, "settingCloseButton", {400, 620}, 130, CloseIcon());
     links.bgmMuteButton = MuteButton(w, "bgmMuteButton", "Setting_Music", -200, links.bgmButtonImage);
     links.sfxMuteButton = MuteButton(w, "sfxMuteButton", "Setting_Sound", 200, links.sfxButtonImage);
@@ -226,7 +226,7 @@ LanguageUIController* BuildLanguage(engine::Scene& scene, Label* settingLanguage
     Screen s = MakeScreen(scene, "LanguageUI", kLanguageOrder, {860, 1420});
     SceneObject* w = s.window;
     LanguageUIController::SceneLinks links;
-    Heading(w, "LanguageHeading", "Setting_Language", 88, {0, 610}, {620, 130});
+    Heading(w, "LanguageHeading", "Setting_Language", 88, {0, 610}, {560, 130});
     links.titleText = Body(w, "titleText", "Language_Eng", 56, {0, 490}, {620, 90})
                           ->Owner()
                           ->GetComponent<LocalizationTextSetting>();

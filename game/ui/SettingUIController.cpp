@@ -115,12 +115,16 @@ void SettingUIController::PlayButtonSound() {
 void SettingUIController::SetOnPopUI() {
     SetOnPanel(true);
     RefreshMuteImages();
+    // The other platform's buttons are hidden again too, so that one sign-in button shows at most.
     switch (engine::Platform::Profile()) {
         case PlatformProfile::Android:
+            SetShown(_gameCenter.Get(), false);
             CheckGooglePlaySignIn(GameServiceManager::GetIsSignIn());
             break;
         case PlatformProfile::IOS:
             ShowIosButton();
+            SetShown(_connect.Get(), false);
+            SetShown(_disconnect.Get(), false);
             break;
         case PlatformProfile::Other:
             break;

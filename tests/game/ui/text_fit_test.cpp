@@ -1,5 +1,6 @@
 // Every label of every menu screen, in every language and at both phone resolutions, fits its box: long
-// texts shrink (not below their floor) or wrap between words, and every label stays inside its window.
+// texts shrink (not below their floor) or wrap between words; every label stays inside its window and
+// clear of the buttons it is not on.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,23 @@ protected:
         return nullptr;
     }
 
+    static bool Inside(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
+        for (; o; o = o->Parent())
+            if (o == ancestor) return true;
+        return false;
+    }
+    static bool Overlap(const engine::UiBox& a, const engine::UiBox& b) {
+        return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f &&
+               b.min.y < a.max.y - 0.5f;
+    }
+
     // Checks every shown label; returns how many it looked at.
     int CheckShownLabels(const std::string& view) {
+        std::vector<engine::SceneObject*> buttons;
+        app.ActiveScene().ForEachObject([&](engine::SceneObject& o) {
+            if (o.ActiveInHierarchy() && o.GetComponent<engine::Button>() && WindowOf(&o))
+                buttons.push_back(&o);
+        });
         int checked = 0;
         app.ActiveScene().ForEachObject([&](engine::SceneObject& o) {
             engine::Label* l = o.GetComponent<engine::Label>();
@@ -60,6 +76,11 @@ protected:
             EXPECT_GE(box.min.y, frame.min.y - 0.5f);
             EXPECT_LE(box.max.x, frame.max.x + 0.5f);
             EXPECT_LE(box.max.y, frame.max.y + 0.5f);
+            // No other button lies over the label.
+            for (const engine::SceneObject* b : buttons)
+                if (!Inside(&o, b) && WindowOf(b) == window) {
+                    EXPECT_FALSE(Overlap(box, b->GetComponent<engine::UiRect>()->CanvasRect())) << b->Name();
+                }
         });
         return checked;
     }
