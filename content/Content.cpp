@@ -3,6 +3,7 @@
 #include "content/AppScenes.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
+#include "content/InGameDisplay.h"
 #include "content/PlaceholderScene.h"
 #include "content/RunEffects.h"
 #include "engine/core/App.h"
@@ -14,6 +15,7 @@ void RegisterAll() {
     RegisterCostumes();
     RegisterCostumeGallery();
     RegisterGameScene();
+    RegisterInGameDisplayPreviews();
     RegisterAppScenes();
     RegisterRunEffects();
 }

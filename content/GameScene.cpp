@@ -6,6 +6,7 @@
 #include "content/Creatures.h"
 #include "content/FloorTiles.h"
 #include "content/HeroScene.h"
+#include "content/InGameDisplay.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "content/MainMenu.h"
@@ -243,6 +244,7 @@ void BuildGameScene(Scene& scene) {
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
     BuildHero(scene);
+    BuildInGameDisplay(scene, scene.Find("Player"));
     BuildMainMenu(scene);
 }
 

@@ -18,6 +18,7 @@
 #include "game/level/Block.h"
 #include "game/level/FloorTileManager.h"
 #include "game/level/GameController.h"
+#include "game/level/GameSceneUIController.h"
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
 #include "game/rewards/ResultUIController.h"
@@ -375,11 +376,24 @@ void PlayerController::RewardCoins(int coins) {
     GameData::SetPlayerStatCoin(GameData::PlayerStatCoin() + coins);
 }
 
-void PlayerController::ShowScore(int) const {}
-void PlayerController::ShowHearts(int) const {}
-void PlayerController::ShowComboUI(bool) const {}
-void PlayerController::ShowComboNumber(int) const {}
-void PlayerController::ShowChapterTitle() const {}
+// The in-game display, where the scene has one. The title's routine runs on the display, so that the
+// hero's own restarts do not cut it short.
+void PlayerController::ShowScore(int score) const {
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetScore(score);
+}
+void PlayerController::ShowHearts(int hearts) const {
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetPlayerHeart(hearts);
+}
+void PlayerController::ShowComboUI(bool on) const {
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetOnComboUI(on);
+}
+void PlayerController::ShowComboNumber(int combo) const {
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetComboEffect(combo);
+}
+void PlayerController::ShowChapterTitle() const {
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance)
+        ui->StartRoutine(ui->ShowChapterTitle());
+}
 void PlayerController::HideInGameUI() const {}
 
 void PlayerController::LogEvent(const char* type, int value) const {

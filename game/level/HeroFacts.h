@@ -1,6 +1,7 @@
 #pragma once
-// What the level reads of the hero while it places blocks and items. The hero drives the level and
-// implements this; the level never includes the hero, so the two libraries stay in one direction.
+// What the level reads of the hero while it places blocks and items, and the restart it asks for. The hero
+// drives the level and implements this; the level never includes the hero, so the two libraries stay in
+// one direction.
 
 namespace brisvane {
 
@@ -17,6 +18,9 @@ public:
     virtual bool GetCameraMove() const = 0;
     // The camera follows the hero while a chapter's end sequence runs.
     virtual bool GetChpaterClear() const = 0;
+    // Dresses the hero in costume index anew, which also begins a fresh run (the restart handler). A
+    // stand-in without costumes has nothing to dress.
+    virtual void CreateSelectedHero(int index) {}
 
 protected:
     ~HeroFacts() = default;

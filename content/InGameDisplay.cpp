@@ -1,0 +1,328 @@
+#include "content/InGameDisplay.h"
+
+#include <memory>
+#include <string>
+
+#include "content/HudPictures.h"
+#include "engine/anim/AnimationTrack.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Color.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NumberLabel.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
+#include "game/level/GameSceneUIController.h"
+#include "game/localisation/LocalizationParsingManager.h"
+#include "game/localisation/LocalizationTextSetting.h"
+#include "game/progress/GameData.h"
+#include "game/rewards/CoinUIDataController.h"
+#include "game/ui/MainUIController.h"
+
+namespace brisvane::content {
+
+using engine::Image;
+using engine::Label;
+using engine::NumberLabel;
+using engine::SceneObject;
+using engine::TextAnchor;
+using engine::UiBuilder;
+using engine::UiRect;
+using engine::UiStyle;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// Above the play area's canvas (-100), below the menus and screens that open over a run.
+constexpr int kDisplaySortOrder = 10;
+// Gap between the safe area's sides and the top row, and the height of that row's middle below the top:
+// the hearts sit right of the in-game bar's pause button, the coins at the right edge.
+constexpr float kEdge = 36;
+constexpr float kRowY = -130;
+constexpr float kHeartsX = 210;
+const Vec4 kGold = engine::ColorFromHex("#FFD84A");
+const Vec4 kBand = Vec4(0.10f, 0.10f, 0.18f, 0.55f);
+const Vec4 kWarningRed = engine::ColorFromHex("#E5484DE6");
+
+UiRect* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position,
+                Vec2 size) {
+    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), size);
+    r->SetAnchors(anchor, anchor);
+    r->SetPivot(pivot);
+    r->SetAnchoredPosition(position);
+    return r;
+}
+
+// A band across the whole width at a height from the middle.
+UiRect* Band(SceneObject* parent, const std::string& name, float y, float height) {
+    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), Vec2(0));
+    r->SetAnchors({0, 0.5f}, {1, 0.5f});
+    r->SetSizeDelta({0, height});
+    r->SetAnchoredPosition({0, y});
+    return r;
+}
+
+UiRect* Stretched(SceneObject* parent, const std::string& name) {
+    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), Vec2(0));
+    r->StretchToParent();
+    return r;
+}
+
+// White bold text with the dark outline; one line unless it cannot fit.
+Label* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 position,
+            Vec2 box) {
+    Label* label = UiBuilder::CreateLabel(parent, name, text, size, position, box);
+    label->SetOutline(UiStyle::TextOutline(), size >= 80 ? 6.0f : UiStyle::kOutlineWidth);
+    return label;
+}
+
+// A text shown by table key in the current language's font.
+Label* KeyText(SceneObject* parent, const std::string& name, const std::string& key, float size,
+               Vec2 position, Vec2 box) {
+    Label* label = Text(parent, name, "", size, position, box);
+    // Names run longer in some languages; they shrink rather than break or spill.
+    label->SetShrinkToFit(true, size * 0.5f);
+    label->Owner()->AddComponent<LocalizationTextSetting>(key);
+    return label;
+}
+
+NumberLabel* Number(SceneObject* parent, const std::string& name, float size, TextAnchor alignment,
+                    Vec2 position, Vec2 box) {
+    UiRect* r = UiBuilder::CreateElement(parent, name, position, box);
+    auto* number = r->Owner()->AddComponent<NumberLabel>();
+    number->SetFont(UiStyle::kLatinFont);
+    number->SetFontSize(size);
+    number->SetAlignment(alignment);
+    number->SetOutline(UiStyle::TextOutline(), size >= 80 ? 7.0f : 5.0f);
+    return number;
+}
+
+// The screen's safe area as this element's anchors (fitted once, as the layout is made).
+void FitToSafeArea(UiRect* rect, const engine::Canvas& canvas) {
+    const engine::UiBox safe = engine::SafeArea::Rect();
+    const engine::UiBox whole = canvas.PixelRect();
+    const Vec2 size = whole.Size();
+    if (size.x <= 0 || size.y <= 0) return rect->StretchToParent();
+    rect->SetAnchors((safe.min - whole.min) / size, (safe.max - whole.min) / size);
+    rect->SetSizeDelta(Vec2(0));
+    rect->SetAnchoredPosition(Vec2(0));
+}
+
+// A quick swell and settle, on the real clock so that it reads the same at any time scale.
+void AddComboPop(SceneObject* combo) {
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->name = GameSceneUIController::kComboClip;
+    clip->length = 0.3f;
+    engine::AnimationTrack scale;
+    scale.property = engine::TrackProperty::LocalScale;
+    scale.keys = {{0, Vec3(1.45f)}, {0.45f, Vec3(0.92f)}, {1, Vec3(1)}};
+    clip->tracks.push_back(std::move(scale));
+    auto* clips = combo->AddComponent<engine::ClipPlayer>();
+    clips->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    clips->AddClip(std::move(clip));
+}
+
+SceneObject* BuildHearts(SceneObject* display) {
+    constexpr float kHeart = 100, kGap = 14;
+    UiRect* holder =
+        Element(display, "Heart", {0, 1}, {0, 0.5f}, {kHeartsX, kRowY}, {3 * kHeart + 2 * kGap, 92});
+    for (int i = 0; i < 3; ++i) {
+        UiRect* r = Element(holder->Owner(), "Heart_" + std::to_string(i), {0, 0.5f}, {0, 0.5f},
+                            {static_cast<float>(i) * (kHeart + kGap), 0}, {kHeart, kHeart * 116 / 128});
+        Image* image = r->Owner()->AddComponent<Image>();
+        image->SetTexture(HeartOnPicture());
+        image->SetRaycastTarget(false);
+    }
+    return holder->Owner();
+}
+
+// The flying coin: the coin picture on its own rectangle.
+engine::Prefab FlyingCoin() {
+    return {"", [](engine::Scene& scene, SceneObject* parent) {
+                SceneObject* coin = scene.CreateObject("CoinFly", parent);
+                UiRect* r = coin->AddComponent<UiRect>();
+                r->SetSizeDelta({68, 68});
+                Image* image = coin->AddComponent<Image>();
+                image->SetTexture(CoinPicture());
+                image->SetRaycastTarget(false);
+                return coin;
+            }};
+}
+
+// The coin counter at the top right: a dim pill with the coin and the number. Its pivot sits on the
+// coin, where the flying coins land; hidden it waits 2.5 times its shown height above the top.
+SceneObject* BuildCoinCounter(SceneObject* display, SceneObject* hero) {
+    constexpr float kW = 330, kH = 100, kCoinX = 52;
+    UiRect* anchor = Stretched(display, "CoinAnchor");
+    UiRect* counter = Element(anchor->Owner(), "Coin", {1, 1}, {kCoinX / kW, 0.5f},
+                              {-kEdge - (kW - kCoinX), kRowY}, {kW, kH});
+    Image* back = UiBuilder::CreateImage(counter->Owner(), "Back", kBand, Vec2(0), Vec2(0));
+    back->Owner()->GetComponent<UiRect>()->StretchToParent();
+    back->SetCornerRadius(kH / 2);
+    back->SetRaycastTarget(false);
+    UiRect* icon = Element(counter->Owner(), "CoinImage", {0, 0.5f}, {0.5f, 0.5f}, {kCoinX, 0}, {96, 96});
+    Image* coin = icon->Owner()->AddComponent<Image>();
+    coin->SetTexture(CoinPicture());
+    coin->SetRaycastTarget(false);
+    UiRect* textBox =
+        Element(counter->Owner(), "CoinText", {0, 0.5f}, {0, 0.5f}, {112, 2}, {kW - 112 - 28, kH});
+    auto* number = textBox->Owner()->AddComponent<NumberLabel>();
+    number->SetFont(UiStyle::kLatinFont);
+    number->SetFontSize(64);
+    number->SetAlignment(TextAnchor::MiddleLeft);
+    number->SetOutline(UiStyle::TextOutline(), 5);
+
+    CoinUIDataController::SceneLinks links;
+    links.coinImage = icon;
+    links.coinText = number;
+    links.coinTransform = counter;
+    links.coinEffect = FlyingCoin();
+    links.hero = hero;
+    anchor->Owner()->AddComponent<CoinUIDataController>(std::move(links));
+    return anchor->Owner();
+}
+
+SceneObject* BuildComboCounter(SceneObject* display) {
+    UiRect* combo = Element(display, "ComboEffect", {0.5f, 1}, {0.5f, 0.5f}, {0, -590}, {520, 200});
+    Number(combo->Owner(), "Text_Num", 120, TextAnchor::MiddleCenter, {0, 24}, {520, 130})->SetColor(kGold);
+    KeyText(combo->Owner(), "Text_Combo", "Game_Combo", 50, {0, -68}, {520, 64});
+    AddComboPop(combo->Owner());
+    combo->Owner()->SetActive(false);
+    return combo->Owner();
+}
+
+SceneObject* BuildChapterTitle(SceneObject* display) {
+    UiRect* title = Band(display, "ChapterTitle", 160, 300);
+    Image* band = UiBuilder::CreateImage(title->Owner(), "Band", kBand, Vec2(0), Vec2(0));
+    band->Owner()->GetComponent<UiRect>()->StretchToParent();
+    band->SetRaycastTarget(false);
+    Text(title->Owner(), "Text", "CHAPTER 1", 64, {0, 72}, {960, 84})->SetColor(kGold);
+    KeyText(title->Owner(), "Text_ThemeName", "Game_CH1", 100, {0, -38}, {960, 140});
+    title->Owner()->SetActive(false);
+    return title->Owner();
+}
+
+SceneObject* BuildBossWarning(SceneObject* display) {
+    UiRect* warning = Band(display, "BossModeUI", 160, 320);
+    Image* band = UiBuilder::CreateImage(warning->Owner(), "Band", kWarningRed, Vec2(0), Vec2(0));
+    band->Owner()->GetComponent<UiRect>()->StretchToParent();
+    band->SetShadow(UiStyle::PanelShadow(), Vec2(0, -12), 24);
+    band->SetRaycastTarget(false);
+    KeyText(warning->Owner(), "Text_Warning", "Game_Boss_Warning", 112, {0, 58}, {960, 150});
+    KeyText(warning->Owner(), "Text_BossName", "Game_Boss_01", 68, {0, -84}, {960, 96});
+    warning->Owner()->SetActive(false);
+    return warning->Owner();
+}
+
+// Keeps the display off the title screen: its canvas draws only while the menu's touch-to-start state is
+// not showing, so the score and counters never sit under the logo and the menu buttons. The objects
+// stay active, so the display's routines and the coin counter keep running.
+class HiddenUnderTitle : public engine::Component {
+public:
+    void Update() override {
+        const MainUIController* menu = MainUIController::Instance();
+        const bool show = !menu || !menu->GetStartTouchStatus();
+        auto* canvas = GetComponent<engine::Canvas>();
+        if (canvas && canvas->Enabled() != show) canvas->SetEnabled(show);
+    }
+};
+
+}  // namespace
+
+SceneObject* BuildInGameDisplay(engine::Scene& scene, SceneObject* hero) {
+    // The labels read the language manager; the game normally makes it at start-up.
+    if (!LocalizationParsingManager::instance())
+        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
+
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "GameSceneUICanvas", kDisplaySortOrder);
+    canvas->Owner()->AddComponent<HiddenUnderTitle>();
+    UiRect* safe = UiBuilder::CreateElement(canvas->Owner(), "SafeArea", Vec2(0), Vec2(0));
+    FitToSafeArea(safe, *canvas);
+    UiRect* display = Stretched(safe->Owner(), "GameSceneUI");
+    SceneObject* root = display->Owner();
+
+    GameSceneUIController::SceneLinks links;
+    links.heart = BuildHearts(root);
+    links.coinAnchor = BuildCoinCounter(root, hero);
+    links.score = Number(root, "Score", 150, TextAnchor::MiddleCenter, Vec2(0), {700, 190});
+    UiRect* score = links.score->Owner()->GetComponent<UiRect>();
+    score->SetAnchors({0.5f, 1}, {0.5f, 1});
+    score->SetPivot({0.5f, 1});
+    score->SetAnchoredPosition({0, -235});
+    links.comboEffect = BuildComboCounter(root);
+    links.chpaterTitle = BuildChapterTitle(root);
+    links.bossModeUI = BuildBossWarning(root);
+    links.heartOn = HeartOnPicture();
+    links.heartOff = HeartOffPicture();
+    // Last, so that it finds every piece above when it is created.
+    root->AddComponent<GameSceneUIController>(std::move(links));
+    return root;
+}
+
+// ---- Previews ----
+
+namespace {
+
+// Puts the display of a fresh run into one of its busier states once the run's reset and the menu's start
+// have passed.
+class DisplayPreview : public engine::Component {
+public:
+    enum class State { Combo, Boss };
+    explicit DisplayPreview(State state) : _state(state) {}
+    void Start() override { StartRoutine(Apply()); }
+
+private:
+    engine::Routine Apply() {
+        // After the menu's start (the shots tap it within the first frames), which sets the hearts.
+        for (int i = 0; i < 40; ++i) co_await engine::NextFrame();
+        GameSceneUIController* ui = GameSceneUIController::_sharedInstance;
+        if (!ui) co_return;
+        if (SceneObject* title = ui->GetChapterTitle()) title->SetActive(false);
+        if (_state == State::Combo) {
+            ui->SetScore(128);
+            ui->SetPlayerHeart(2);
+            ui->SetOnComboUI(true);
+            ui->SetComboEffect(7);
+            if (CoinUIDataController* coins = CoinUIDataController::Instance()) {
+                const int before = GameData::PlayerStatCoin();
+                coins->AddCoin(before, 6, 5, 0.6f, 0.05f);
+                GameData::SetPlayerStatCoin(before + 6);
+            }
+        } else {
+            ui->SetScore(42);
+            ui->SetPlayerHeart(1);
+            ui->StartRoutine(ui->StartBossModeUI());
+        }
+    }
+    State _state;
+};
+
+void RegisterPreview(const std::string& name, DisplayPreview::State state) {
+    engine::SceneLoader::Register(name, [state](engine::Scene& scene) {
+        const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
+        if (!game) {
+            engine::Log::Error("Display preview: no game scene to show it over");
+            return;
+        }
+        (*game)(scene);
+        scene.CreateObject("DisplayPreview")->AddComponent<DisplayPreview>(state);
+    });
+}
+
+}  // namespace
+
+void RegisterInGameDisplayPreviews() {
+    RegisterPreview("InGameDisplayCombo", DisplayPreview::State::Combo);
+    RegisterPreview("InGameDisplayBoss", DisplayPreview::State::Boss);
+}
+
+}  // namespace brisvane::content

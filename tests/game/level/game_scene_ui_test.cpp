@@ -1,0 +1,347 @@
+// The in-game display on the real game scene: hearts for every count, the score and the combo counter,
+// the chapter title and the boss warning with their texts and timings, the restart handler's steps, and
+// the layout inside the safe area with every text fitting in all five languages.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSceneFixture.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/NumberLabel.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/UiRect.h"
+#include "game/audio/AudioManager.h"
+#include "game/level/Block.h"
+#include "game/level/GameSceneUIController.h"
+#include "game/level/HeroFacts.h"
+#include "game/localisation/LocalizationParsingManager.h"
+#include "game/localisation/LocalizationTextSetting.h"
+#include "game/rewards/CoinUIDataController.h"
+#include "game/ui/MainUIController.h"
+
+namespace brisvane::test {
+namespace {
+
+using engine::SceneObject;
+using Language = LocalizationParsingManager::LanguageType;
+
+class InGameDisplayTest : public ::testing::Test {
+protected:
+    GameSceneUIController& Ui() { return *GameSceneUIController::_sharedInstance; }
+    SceneObject* Title() { return Ui().GetChapterTitle(); }
+    SceneObject* Warning() { return Ui().GetBossModeUI(); }
+    int FullHearts() {
+        int n = 0;
+        for (int i = 0; i < 3; ++i) n += Ui().GetHeartImage(i)->GetTexture() == Ui().GetHeartOn();
+        return n;
+    }
+    // The text a table key has in the current language.
+    static std::string TableText(const std::string& key) {
+        const std::string* t = LocalizationParsingManager::instance()->LocalizationText(key);
+        return t ? *t : "(missing " + key + ")";
+    }
+    static std::string LabelText(SceneObject* parent, const char* child) {
+        return parent->Find(child)->GetComponent<engine::Label>()->Text();
+    }
+    // Game seconds from now until the object goes off (frames of the scene's own time scale).
+    double SecondsUntilHidden(SceneObject* o, double limit = 30) {
+        const double from = engine::Time::GameTime();
+        while (o->ActiveSelf() && engine::Time::GameTime() - from < limit) run.Frames(1);
+        return engine::Time::GameTime() - from;
+    }
+    // Lets the title that the run's own reset may have started run out.
+    void QuietTitle() {
+        const double from = engine::Time::GameTime();
+        while (engine::Time::GameTime() - from < GameSceneUIController::kChapterTitleSeconds + 0.5)
+            run.Frames(1);
+        ASSERT_FALSE(Title()->ActiveSelf());
+    }
+    double Frame() const { return engine::Time::TimeScale() / 60.0; }
+
+    GameSceneRun run;
+};
+
+TEST_F(InGameDisplayTest, HeartsShowZeroToThreeAndIgnoreAnyOtherCount) {
+    ASSERT_NE(GameSceneUIController::_sharedInstance, nullptr);
+    EXPECT_EQ(FullHearts(), run.Hero().GetHeartCount()) << "the display starts with the hero's hearts";
+    for (int count : {0, 1, 2, 3}) {
+        Ui().SetPlayerHeart(count);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Ui().GetHeartImage(i)->GetTexture(), i < count ? Ui().GetHeartOn() : Ui().GetHeartOff())
+                << "heart " << i << " of " << count;
+    }
+    Ui().SetPlayerHeart(2);
+    for (int other : {5, 4, -1}) {
+        Ui().SetPlayerHeart(other);
+        EXPECT_EQ(FullHearts(), 2) << other << " changed the hearts";
+        EXPECT_EQ(Ui().GetHeartImage(2)->GetTexture(), Ui().GetHeartOff());
+    }
+}
+
+TEST_F(InGameDisplayTest, ScoreComboAndCoinAnchor) {
+    for (int score : {0, 7, 1234}) {
+        Ui().SetScore(score);
+        EXPECT_EQ(Ui().GetScoreLabel()->Text(), std::to_string(score));
+    }
+    SceneObject* combo = Ui().GetComboEffect();
+    EXPECT_FALSE(combo->ActiveSelf()) << "no combo before the first";
+    Ui().SetOnComboUI(true);
+    EXPECT_TRUE(combo->ActiveSelf());
+    auto* clips = combo->GetComponent<engine::ClipPlayer>();
+    Ui().SetComboEffect(3);
+    run.Frames(10);
+    // A new combo plays the pop again from its start.
+    Ui().SetComboEffect(4);
+    EXPECT_TRUE(clips->IsPlaying(GameSceneUIController::kComboClip));
+    EXPECT_EQ(clips->Time(), 0);
+    EXPECT_EQ(combo->Find("Text_Num")->GetComponent<engine::NumberLabel>()->Text(), "4");
+    Ui().SetOnComboUI(false);
+    EXPECT_FALSE(combo->ActiveSelf());
+
+    Ui().SetOffCoinAnchor(false);
+    EXPECT_FALSE(Ui().GetCoinAnchor()->ActiveSelf());
+    Ui().SetOffCoinAnchor(true);
+    EXPECT_TRUE(Ui().GetCoinAnchor()->ActiveSelf());
+    EXPECT_NE(Ui().GetCoinAnchor()->GetComponent<CoinUIDataController>(), nullptr);
+}
+
+TEST_F(InGameDisplayTest, ChapterTitleAndBossWarningNameTheCurrentChapter) {
+    QuietTitle();
+    const struct {
+        Enums::CHAPTER chapter;
+        const char* heading;  // nullptr: the texts stay as they were
+        const char* theme;
+        const char* boss;
+    } cases[] = {
+        {Enums::CHAPTER::Chapter1, "CHAPTER 1", "Game_CH1", "Game_Boss_01"},
+        {Enums::CHAPTER::Chapter2, "CHAPTER 2", "Game_CH2", "Game_Boss_02"},
+        {Enums::CHAPTER::Chapter3, "CHAPTER 3", "Game_CH3", "Game_Boss_03"},
+        {Enums::CHAPTER::Chapter4, nullptr, "Game_CH3", "Game_Boss_03"},
+    };
+    for (const auto& c : cases) {
+        run.Level().SetChapter(c.chapter);
+        const std::string before = LabelText(Title(), "Text");
+        Ui().StartRoutine(Ui().ShowChapterTitle());
+        Ui().StartRoutine(Ui().StartBossModeUI());
+        EXPECT_TRUE(Title()->ActiveSelf());
+        EXPECT_TRUE(Warning()->ActiveSelf());
+        EXPECT_EQ(LabelText(Title(), "Text"), c.heading ? c.heading : before);
+        EXPECT_EQ(Title()->Find("Text_ThemeName")->GetComponent<LocalizationTextSetting>()->GetKey(),
+                  c.theme);
+        EXPECT_EQ(LabelText(Title(), "Text_ThemeName"), TableText(c.theme));
+        EXPECT_EQ(LabelText(Warning(), "Text_BossName"), TableText(c.boss));
+        Ui().SetOffBossUI();
+        EXPECT_FALSE(Warning()->ActiveSelf()) << "the warning can go early";
+        QuietTitle();
+    }
+}
+
+TEST_F(InGameDisplayTest, TheTitleStaysEightSecondsAndASecondStartDoesNotExtendIt) {
+    QuietTitle();
+    Ui().StartRoutine(Ui().ShowChapterTitle());
+    EXPECT_NEAR(SecondsUntilHidden(Title()), 8.0, Frame() + 1e-6);
+
+    Ui().StartRoutine(Ui().ShowChapterTitle());
+    const double first = engine::Time::GameTime();
+    while (engine::Time::GameTime() - first < 3) run.Frames(1);
+    Ui().StartRoutine(Ui().ShowChapterTitle());
+    SecondsUntilHidden(Title());
+    EXPECT_NEAR(engine::Time::GameTime() - first, 8.0, Frame() + 1e-6) << "hidden 8 s after the first start";
+}
+
+TEST_F(InGameDisplayTest, TheBossWarningStaysTenSeconds) {
+    Ui().StartRoutine(Ui().StartBossModeUI());
+    EXPECT_NEAR(SecondsUntilHidden(Warning()), 10.0, Frame() + 1e-6);
+}
+
+// The restart handler, step by step. A stand-in hero records the dressing, so that the run's own reset
+// (which changes the music itself) stays out of the way.
+class RecordingHero final : public HeroFacts {
+public:
+    int GetHeartCount() const override { return 3; }
+    int GetDifficultyLevel() const override { return 0; }
+    bool GetCameraMove() const override { return false; }
+    bool GetChpaterClear() const override { return false; }
+    void CreateSelectedHero(int index) override { dressed.push_back(index); }
+    std::vector<int> dressed;
+};
+
+TEST_F(InGameDisplayTest, RestartSwitchesTheBossThemeBackToTheChapterThemeAndDressesTheHero) {
+    AudioManager* audio = AudioManager::GetSharedInstance();
+    ASSERT_GE(audio->TrackCount(), 6u);
+    RecordingHero stand;
+    HeroFacts* hero = HeroFacts::_current;
+    HeroFacts::_current = &stand;
+    const struct {
+        Enums::CHAPTER chapter;
+        int playing;  // before the restart
+        int after;
+    } cases[] = {
+        {Enums::CHAPTER::Chapter1, 4, 1},
+        {Enums::CHAPTER::Chapter2, 4, 2},
+        {Enums::CHAPTER::Chapter3, 4, 3},
+        // The fourth chapter has no theme of its own.
+        {Enums::CHAPTER::Chapter4, 4, 4},
+        // Outside boss mode the music is left alone.
+        {Enums::CHAPTER::Chapter1, 5, 5},
+        {Enums::CHAPTER::Chapter2, 1, 1},
+    };
+    int costume = 0;
+    for (const auto& c : cases) {
+        run.Level().SetChapter(c.chapter);
+        audio->StopBGM();
+        audio->PlayBGM(c.playing, 1);
+        ASSERT_TRUE(audio->Track(c.playing)->IsPlaying());
+        Ui().StartRoutine(Ui().StartBossModeUI());
+        GameData::PlayerStat()._currentCostume = static_cast<Enums::COSTUME>(++costume);
+        Ui().Restart();
+        EXPECT_FALSE(Warning()->ActiveSelf()) << "the warning goes with a restart";
+        EXPECT_TRUE(audio->Track(c.after)->IsPlaying()) << "from track " << c.playing;
+        EXPECT_EQ(audio->GetPlayingBgmIndex(), c.after) << "one track at a time";
+        ASSERT_FALSE(stand.dressed.empty());
+        EXPECT_EQ(stand.dressed.back(), costume) << "in the record's costume";
+        run.Frames(1);
+    }
+    EXPECT_EQ(stand.dressed.size(), std::size(cases));
+    HeroFacts::_current = hero;
+}
+
+TEST_F(InGameDisplayTest, RestartEmptiesTheCurrentBlockDressesTheHeroAndTellsTheMenu) {
+    // A block that shows something: its coin, heart or monster goes with the restart.
+    GameController& level = run.Level();
+    level.GenerateBlock(level.GetChapter(), 40);
+    run.Frames(2);
+    SceneObject* shown = nullptr;
+    SceneObject* block = nullptr;
+    for (const auto& b : level.GetBlockList()) {
+        if (!b) continue;
+        std::vector<engine::Transform*> stack(b->GetTransform().Children().begin(),
+                                              b->GetTransform().Children().end());
+        while (!stack.empty() && !shown) {
+            SceneObject* o = stack.back()->Owner();
+            stack.pop_back();
+            if (o->ActiveSelf() &&
+                (o->CompareTag("coin") || o->CompareTag("heart") || o->CompareTag("monster")))
+                shown = o;
+            for (engine::Transform* c : o->GetTransform().Children()) stack.push_back(c);
+        }
+        if (shown) {
+            block = b.Get();
+            break;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "no block in 47 shows anything";
+    level.SetCurrentBlock(block);
+
+    GameData::PlayerStat()._currentCostume = static_cast<Enums::COSTUME>(3);
+    Ui().Restart();
+    EXPECT_FALSE(shown->ActiveSelf()) << shown->Path() << " still shows";
+    run.Frames(2);
+    EXPECT_NE(run.Hero().Owner()->Find("3"), nullptr) << "the hero wears the record's costume";
+    ASSERT_NE(MainUIController::Instance(), nullptr);
+    EXPECT_TRUE(MainUIController::Instance()->GetStartTouchStatus()) << "the menu is back";
+}
+
+TEST_F(InGameDisplayTest, RestartOnTheStartBlockLeavesItAlone) {
+    GameController& level = run.Level();
+    SceneObject* start = level.GetStartBlock();
+    ASSERT_EQ(start->Name(), "StartBlock");
+    level.SetCurrentBlock(start);
+    Ui().Restart();
+    EXPECT_TRUE(start->ActiveSelf());
+    EXPECT_FALSE(run.Log().ContainsFragment("no hero to dress"));
+}
+
+// Every drawn piece of the display in window pixels.
+std::vector<std::pair<std::string, engine::UiBox>> DrawnPieces(SceneObject* display) {
+    std::vector<std::pair<std::string, engine::UiBox>> out;
+    std::vector<engine::Graphic*> graphics;
+    display->GetComponentsInChildren(graphics);
+    for (engine::Graphic* g : graphics) {
+        if (g->Owner()->Name() == "CoinFly") continue;  // they start above the hero
+        out.emplace_back(g->Owner()->Path(), g->Owner()->GetComponent<engine::UiRect>()->WindowRect());
+    }
+    return out;
+}
+
+bool Inside(const engine::UiBox& inner, const engine::UiBox& outer) {
+    const float e = 0.5f;
+    return inner.min.x >= outer.min.x - e && inner.min.y >= outer.min.y - e &&
+           inner.max.x <= outer.max.x + e && inner.max.y <= outer.max.y + e;
+}
+
+bool Overlap(const engine::UiBox& a, const engine::UiBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
+    const struct {
+        const char* name;
+        engine::UiBox safe;  // window pixels of a 540 x 960 window
+    } screens[] = {
+        {"no cut-outs", {{0, 0}, {540, 960}}},
+        {"notch and home bar", {{0, 34}, {540, 960 - 44}}},
+        {"rounded corners", {{16, 16}, {540 - 16, 960 - 16}}},
+    };
+    for (const auto& screen : screens) {
+        engine::SafeArea::Set(screen.safe);
+        GameSceneRun run;
+        GameSceneUIController& ui = *GameSceneUIController::_sharedInstance;
+        ui.SetOnComboUI(true);
+        ui.SetComboEffect(888);
+        ui.SetScore(8888);
+        ui.StartRoutine(ui.ShowChapterTitle());
+        ui.StartRoutine(ui.StartBossModeUI());
+        GameData::PlayerStat()._coin = 99999;
+        CoinUIDataController::Instance()->RenewalCoin();
+        run.Frames(2);
+        const auto pieces = DrawnPieces(ui.Owner());
+        ASSERT_GT(pieces.size(), 10u);
+        for (const auto& [path, box] : pieces)
+            EXPECT_TRUE(Inside(box, screen.safe)) << screen.name << ": " << path << " leaves the safe area";
+
+        // The top row and the counters below it never cover each other.
+        const char* separate[] = {"Heart", "CoinAnchor/Coin", "Score", "ComboEffect"};
+        for (size_t i = 0; i < std::size(separate); ++i)
+            for (size_t j = i + 1; j < std::size(separate); ++j) {
+                auto rect = [&](const char* p) {
+                    return ui.Owner()->Find(p)->GetComponent<engine::UiRect>()->WindowRect();
+                };
+                EXPECT_FALSE(Overlap(rect(separate[i]), rect(separate[j])))
+                    << screen.name << ": " << separate[i] << " and " << separate[j];
+            }
+
+        // Every localised text fits its box in every language (the longest names included).
+        for (Language lang : {Language::English, Language::Korean, Language::Japanese,
+                              Language::Chinese_Simplified, Language::Chinese_Traditional}) {
+            LocalizationParsingManager::instance()->ChangeLanguage(lang);
+            for (int chapter = 0; chapter < 3; ++chapter) {
+                run.Level().SetChapter(static_cast<Enums::CHAPTER>(chapter));
+                ui.StartRoutine(ui.ShowChapterTitle());
+                ui.StartRoutine(ui.StartBossModeUI());
+                run.Frames(1);
+                std::vector<LocalizationTextSetting*> labels;
+                ui.Owner()->GetComponentsInChildren(labels);
+                for (LocalizationTextSetting* l : labels) {
+                    auto* label = l->Owner()->GetComponent<engine::Label>();
+                    EXPECT_FALSE(label->Text().empty()) << l->Owner()->Path();
+                    EXPECT_TRUE(label->FitsRect())
+                        << screen.name << ", language " << static_cast<int>(lang) << ": \"" << label->Text()
+                        << "\" does not fit " << l->Owner()->Path();
+                }
+            }
+        }
+        LocalizationParsingManager::instance()->ChangeLanguage(Language::English);
+    }
+    engine::SafeArea::Reset();
+}
+
+}  // namespace
+}  // namespace brisvane::test
