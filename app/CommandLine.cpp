@@ -30,6 +30,18 @@ bool IsLanguageCode(const std::string& code) {
     return false;
 }
 
+// "1080x1920": two whole numbers from 100 to 8192.
+bool ParseWindowSize(const std::string& s, int& width, int& height) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!ParseNumber(s.substr(0, x), w) || !ParseNumber(s.substr(x + 1), h)) return false;
+    if (w < 100 || h < 100 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 std::string LanguageList() {
     std::string list;
     const auto& codes = LocalizationParsingManager::kLanguageCodes;
@@ -73,6 +85,7 @@ std::string CommandLineHelp() {
            "  --scene NAME        open this scene first\n"
            "  --dump-scene FILE   after the run, write the active scene tree as JSON (folder must exist)\n"
            "  --screenshot FILE   after the last frame, save the window as PNG (folder must exist)\n"
+           "  --window WxH        window size in points (default 540x960)\n"
            "  --script FILE       replay a timed input script (FRAME ACTION [ARG] a line)\n"
            "  --record FILE       write the run's input as such a script\n"
            "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
@@ -133,6 +146,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.dumpScene)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseWindowSize(v, cl.windowWidth, cl.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, each from 100 to 8192, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--script") {

@@ -21,6 +21,9 @@ struct CommandLine {
     engine::PlatformProfile platform = engine::PlatformProfile::Android;
     std::string dumpScene;
     std::string screenshot;
+    // Window size in points (--window WxH).
+    int windowWidth = 540;
+    int windowHeight = 960;
     std::string scene;
     // Scripted and automatic play.
     std::string script;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
+#include "app/PlaySession.h"
 #include "content/Content.h"
 #include "content/ServiceScreens.h"
 #include "engine/core/App.h"
@@ -18,12 +20,12 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
-#include "app/CommandLine.h"
-#include "app/PlaySession.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -73,7 +75,10 @@ int main(int argc, char** argv) {
             renderer = std::make_unique<engine::NullRenderer>();
         } else {
             std::string why;
-            renderer = engine::GlRenderer::Create({}, why);
+            engine::GlRenderer::Settings window;
+            window.width = cl->windowWidth;
+            window.height = cl->windowHeight;
+            renderer = engine::GlRenderer::Create(window, why);
             if (!renderer) {
                 std::fprintf(stderr, "brisvane: %s\n", why.c_str());
                 return 1;

@@ -104,5 +104,36 @@ TEST_F(CommandLineTest, OutputFilesNeedAWritableFolder) {
     EXPECT_TRUE(ParseCommandLine({"--dump-scene", "scene.json"}, error)) << error;
 }
 
+TEST_F(CommandLineTest, WindowSizesAreTwoNumbersInRange) {
+    struct Case {
+        const char* value;
+        bool accepted;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"1080x1920", true, 1080, 1920}, {"100x8192", true, 100, 8192}, {"540x960", true, 540, 960},
+        {"99x960", false, 0, 0},         {"540x8193", false, 0, 0},     {"540", false, 0, 0},
+        {"540x", false, 0, 0},           {"x960", false, 0, 0},         {"540X960", false, 0, 0},
+        {"-540x960", false, 0, 0},       {"540x960x2", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = ParseCommandLine({"--window", c.value}, error);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.value;
+        if (parsed) {
+            EXPECT_EQ(parsed->windowWidth, c.width) << c.value;
+            EXPECT_EQ(parsed->windowHeight, c.height) << c.value;
+        } else {
+            EXPECT_EQ(error, std::string("--window needs WIDTHxHEIGHT, each from 100 to 8192, not \"") +
+                                 c.value + "\"");
+        }
+    }
+    std::string error;
+    auto plain = ParseCommandLine({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->windowWidth, 540);
+    EXPECT_EQ(plain->windowHeight, 960);
+}
+
 }  // namespace
 }  // namespace brisvane
