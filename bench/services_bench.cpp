@@ -117,4 +117,18 @@ void BM_StandardSaveSignedIn(benchmark::State& state) {
 }
 BENCHMARK(BM_StandardSaveSignedIn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The same save and frame signed out (the local save alone), beside which the cloud copy's part shows.
+void BM_StandardSaveSignedOut(benchmark::State& state) {
+    SignedIn env;
+    GameServiceManager::SignOut();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        GameData::PlayerStat()._coin += 1;
+        GameData::StandardSave();
+        env.Frame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_StandardSaveSignedOut)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 }  // namespace

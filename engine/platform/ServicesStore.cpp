@@ -183,7 +183,9 @@ bool ServicesStore::Open(std::string& why) {
     sqlite3_busy_timeout(_db, _busyTimeoutMs);
     sqlite3_extended_result_codes(_db, 1);
     // A rollback journal rather than a write-ahead log: synced and network folders have no shared memory.
-    if (!Exec("PRAGMA journal_mode=DELETE", why)) {
+    // The journal is kept between writes (its header cleared) rather than made and removed each time, which
+    // spares the file system work that the game's own commits would otherwise wait behind.
+    if (!Exec("PRAGMA journal_mode=PERSIST", why)) {
         Close();
         return false;
     }
