@@ -104,6 +104,32 @@ TEST_F(CommandLineTest, OutputFilesNeedAWritableFolder) {
     EXPECT_TRUE(ParseCommandLine({"--dump-scene", "scene.json"}, error)) << error;
 }
 
+TEST_F(CommandLineTest, TheServicesFolderIsTakenAsGivenAndCheckedOnlyAtSignIn) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"--services-dir", _folder}, _folder, ""},
+        // A missing folder is not refused here: the game starts and its sign-in fails with a log line.
+        {{"--services-dir", _folder + "/missing"}, _folder + "/missing", ""},
+        {{"--services-dir", "dir with spaces; $(x)"}, "dir with spaces; $(x)", ""},
+        {{"--services-dir"}, "", "--services-dir needs a value"},
+        {{"--services-dir", ""}, "", "--services-dir needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = ParseCommandLine(c.args, error);
+        EXPECT_EQ(parsed.has_value(), c.error.empty()) << c.folder;
+        EXPECT_EQ(error, c.error) << c.folder;
+        if (parsed) {
+            EXPECT_EQ(parsed->servicesDir, c.folder);
+        }
+    }
+}
+
 TEST_F(CommandLineTest, WindowSizesAreTwoNumbersInRange) {
     struct Case {
         const char* value;
