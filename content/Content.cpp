@@ -3,6 +3,7 @@
 #include "content/AppScenes.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
+#include "content/MenuScreens.h"
 #include "content/InGameDisplay.h"
 #include "content/PlaceholderScene.h"
 #include "content/RunEffects.h"
@@ -17,6 +18,7 @@ void RegisterAll() {
     RegisterGameScene();
     RegisterInGameDisplayPreviews();
     RegisterAppScenes();
+    RegisterMenuPreviews();
     RegisterRunEffects();
 }
 

@@ -6,8 +6,12 @@
 #include "content/MenuIcons.h"
 #include "engine/anim/AnimationTrack.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -259,6 +263,16 @@ LanguageUIController* BuildLanguage(engine::Scene& scene, Label* settingLanguage
     return s.root->AddComponent<LanguageUIController>(links);
 }
 
+// Runs an action once everything built with it has started.
+class OpenOnStart : public engine::Component {
+public:
+    explicit OpenOnStart(std::function<void()> open) : _open(std::move(open)) {}
+    void Start() override { _open(); }
+
+private:
+    std::function<void()> _open;
+};
+
 }  // namespace
 
 void BuildMenuScreens(engine::Scene& scene) {
@@ -302,6 +316,23 @@ TermsUIController* BuildTermsScreen(engine::Scene& scene, std::function<void()> 
     links.check = check->Owner();
     links.changeGameScene = std::move(changeGameScene);
     return s.root->AddComponent<TermsUIController>(std::move(links));
+}
+
+void RegisterMenuPreviews() {
+    engine::SceneLoader::Register("TermsPreview", [](engine::Scene& scene) {
+        SceneObject* camera = scene.CreateObject("Main Camera");
+        camera->AddComponent<engine::Camera>()->SetClearColor(engine::ColorFromHex("#BFE8FF"));
+        BuildTermsScreen(scene, [] {});
+        scene.CreateObject("OpenTerms")->AddComponent<OpenOnStart>([] {
+            if (TermsUIController* terms = TermsUIController::Instance()) terms->SetOnPopUI();
+        });
+    });
+    engine::SceneLoader::Register("CloudPromptPreview", [](engine::Scene& scene) {
+        if (const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene")) (*game)(scene);
+        scene.CreateObject("OpenPrompt")->AddComponent<OpenOnStart>([] {
+            PopupFunctionController::DataCheck();
+        });
+    });
 }
 
 }  // namespace brisvane::content

@@ -21,5 +21,8 @@ void BuildMenuScreens(engine::Scene& scene);
 // Builds the terms screen into the intro scene, with a popup for pages that cannot be opened;
 // changeGameScene lets the intro go on once the player agreed.
 TermsUIController* BuildTermsScreen(engine::Scene& scene, std::function<void()> changeGameScene);
+// Scenes that open on one screen, for pictures of them in any language: "TermsPreview" (the terms screen
+// over the sky) and "CloudPromptPreview" (the game scene with the cloud-data prompt).
+void RegisterMenuPreviews();
 
 }  // namespace brisvane::content

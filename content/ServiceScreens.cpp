@@ -24,8 +24,9 @@ using engine::Vec4;
 
 namespace {
 
-// Above the game's own screens and popups.
-constexpr int kSortOrder = 90;
+// Above the game's own screens and popups, and above the loading overlay (100) that the settings screen
+// shows while a sign-in waits for this prompt's answer.
+constexpr int kSortOrder = 110;
 const Vec4 kInk(0.2f, 0.17f, 0.24f, 1);
 const Vec4 kOwnRow(0.99f, 0.86f, 0.55f, 1);
 
