@@ -143,7 +143,7 @@ TEST_F(BlockTest, BossBlockHidesEverythingAndDeleteItemKeepsKindAndItem) {
     EXPECT_EQ(b->GetBlockItem(), BLOCK_ITEM::BlockCoin);
     EXPECT_EQ(b->GetBlockType(), BLOCK_TYPE::NormalBlock);
 
-    SceneObject* monster = b->Owner()->Find("Monster_Hedgehog");
+    SceneObject* monster = b->Owner()->Find("Monster_Slime");
     monster->SetActive(true);
     b->MakeBossBlock();
     EXPECT_EQ(b->GetBlockType(), BLOCK_TYPE::BossBlock);
@@ -153,6 +153,7 @@ TEST_F(BlockTest, BossBlockHidesEverythingAndDeleteItemKeepsKindAndItem) {
 
 TEST_F(BlockTest, ActiveMonsterLookupReportsADestroyedMonsterAsDead) {
     Block* b = Make("6");
+    b->DeleteItem();  // whatever the block's own draw showed
     SceneObject* monster = b->Owner()->Find("Monster_Slime");
     ASSERT_NE(monster, nullptr);
     monster->SetActive(true);
