@@ -5,7 +5,9 @@
 #include "game/hero/PlayerController.h"
 #include "game/level/CameraEffectController.h"
 #include "game/level/GameController.h"
+#include "game/level/GameSceneUIController.h"
 #include "game/progress/GameData.h"
+#include "game/rewards/CoinUIDataController.h"
 #include "game/ui/MainUIController.h"
 
 namespace brisvane {
@@ -47,6 +49,7 @@ void RunLinks::SetHeartCount(int count) {
 
 void RunLinks::ShowHearts(int count) {
     _shownHearts = count;
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetPlayerHeart(count);
 }
 
 void RunLinks::PauseHero() {
@@ -58,13 +61,20 @@ void RunLinks::ResumeHero() {
 }
 
 void RunLinks::RestartRun() {
+    // The in-game display's restart does all of it, and more (the boss warning and music, the block).
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) {
+        ui->Restart();
+        return;
+    }
     if (PlayerController* hero = Hero())
         hero->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
     // A restart brings the title back, as the in-game display's restart does.
     if (MainUIController* menu = MainUIController::Instance()) menu->RestartGame();
 }
 
-void RunLinks::HideCoinCounter(bool) {}
+void RunLinks::HideCoinCounter(bool hide) {
+    if (CoinUIDataController* coins = CoinUIDataController::Instance()) coins->HideCoinAnchor(hide);
+}
 
 void RunLinks::SetBlur(bool on) {
     CameraEffectController* camera = CameraEffectController::Instance();

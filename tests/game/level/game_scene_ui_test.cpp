@@ -25,6 +25,7 @@
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/rewards/CoinUIDataController.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/RunHooks.h"
 
 namespace brisvane::test {
 namespace {
@@ -257,6 +258,28 @@ TEST_F(InGameDisplayTest, RestartOnTheStartBlockLeavesItAlone) {
     Ui().Restart();
     EXPECT_TRUE(start->ActiveSelf());
     EXPECT_FALSE(run.Log().ContainsFragment("no hero to dress"));
+}
+
+// The pause, revive and menu screens reach the display and the coin counter through the run's hooks.
+TEST_F(InGameDisplayTest, TheRunsScreensReachTheDisplayThroughTheRunHooks) {
+    RunHooks* hooks = RunHooks::_current;
+    ASSERT_NE(hooks, nullptr);
+    hooks->ShowHearts(1);
+    EXPECT_EQ(FullHearts(), 1);
+
+    auto* counter = Ui().GetCoinAnchor()->Find("Coin")->GetComponent<engine::UiRect>();
+    const float shown = counter->AnchoredPosition().y;
+    hooks->HideCoinCounter(true);
+    run.Frames(30);
+    EXPECT_FLOAT_EQ(counter->AnchoredPosition().y, shown * CoinUIDataController::kHiddenFactor);
+    hooks->HideCoinCounter(false);
+    run.Frames(30);
+    EXPECT_FLOAT_EQ(counter->AnchoredPosition().y, shown);
+
+    // A restart from a screen is the display's restart: the boss warning goes with it.
+    Ui().StartRoutine(Ui().StartBossModeUI());
+    hooks->RestartRun();
+    EXPECT_FALSE(Warning()->ActiveSelf());
 }
 
 // Every drawn piece of the display in window pixels.
