@@ -1,6 +1,8 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -68,8 +70,18 @@ void SceneObject::HierarchyActivationChanged(bool wasActive) {
     SceneObject* parent = Parent();
     bool now = _activeSelf && (!parent || parent->_activeInHierarchy);
     if (now == wasActive && now == _activeInHierarchy) return;
-    // Flags first for the whole subtree, so callbacks see a consistent hierarchy.
-    std::vector<SceneObject*> changed;
+    // Flags first for the whole subtree, so callbacks see a consistent hierarchy. The list is one of a
+    // few kept for reuse (a callback may switch other objects, taking the next one), so switching objects
+    // on and off allocates nothing once warmed up.
+    static std::vector<std::unique_ptr<std::vector<SceneObject*>>> lists;
+    static size_t depth = 0;
+    if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<SceneObject*>>());
+    std::vector<SceneObject*>& changed = *lists[depth];
+    changed.clear();
+    struct Nested {
+        size_t& depth;
+        ~Nested() { --depth; }
+    } nested{++depth};
     CollectActivationChanges(changed);
     App* app = App::Instance();
     if (!app) return;
