@@ -81,7 +81,7 @@ Label* Heading(SceneObject* parent, const std::string& name, const std::string& 
     return label;
 }
 
-// Body text in ink, wrapped, from the table key (empty: set by the screen).
+// Body text in ink, wrapped, from the table key.
 Label* Body(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
             Vec2 box) {
     Label* label = UiBuilder::CreateLabel(parent, name, "", size, pos, box);

@@ -61,11 +61,13 @@ protected:
         int checked = 0;
         app.ActiveScene().ForEachObject([&](engine::SceneObject& o) {
             engine::Label* l = o.GetComponent<engine::Label>();
-            if (!l || !o.ActiveInHierarchy() || l->Text().empty()) return;
+            if (!l || !o.ActiveInHierarchy()) return;
             const engine::SceneObject* window = WindowOf(&o);
             if (!window) return;  // not a menu screen's label
             ++checked;
             SCOPED_TRACE(view + ": " + Path(&o) + " \"" + l->Text() + "\"");
+            // A key missing from the table would leave the label empty.
+            EXPECT_FALSE(l->Text().empty());
             EXPECT_TRUE(l->FitsRect()) << "shown at " << l->ShownFontSize() << " of " << l->FontSize();
             // Legible: 26 canvas units is 13 pixels on the smaller screen.
             EXPECT_GE(l->ShownFontSize(), 26.0f);
