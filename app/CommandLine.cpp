@@ -7,6 +7,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "engine/platform/LocalTime.h"
 #include "game/localisation/LocalizationParsingManager.h"
 
 namespace brisvane {
@@ -90,6 +91,8 @@ std::string CommandLineHelp() {
            "  --record FILE       write the run's input as such a script\n"
            "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
            "  --dump-run FILE     after the run, write its events as JSON\n"
+           "  --clock TIME        start the wall clock at local TIME (YYYY-MM-DDTHH:MM[:SS]); it runs with\n"
+           "                      the frames, so scripted runs see the same dates\n"
            "  --help              show this text\n";
 }
 
@@ -160,6 +163,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.record)) return std::nullopt;
         } else if (a == "--dump-run") {
             if (!value(cl.dumpRun)) return std::nullopt;
+        } else if (a == "--clock") {
+            if (!value(v)) return std::nullopt;
+            cl.clockMs = engine::LocalTime::ParseIso(v);
+            if (!cl.clockMs) {
+                error = "--clock needs a local time YYYY-MM-DDTHH:MM[:SS], not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--autoplay" || a.rfind("--autoplay=", 0) == 0) {
             float accuracy = 1;
             if (a.size() > 10) {

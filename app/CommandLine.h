@@ -30,6 +30,8 @@ struct CommandLine {
     std::string record;
     std::optional<float> autoplay;  // the bot's accuracy, 0 to 1
     std::string dumpRun;
+    // --clock: the wall clock's start, as milliseconds since the epoch.
+    std::optional<int64_t> clockMs;
 };
 
 // Parses argv (without the program name). On a bad argument returns nothing and sets error: an unknown

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/GameServices.h"
+#include "engine/platform/LocalTime.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Snapshot.h"
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        // A given start time runs with the frames (the first module, so each frame reads its own time);
+        // made before the loop, so it outlives it.
+        std::optional<engine::SteppedWallClock> clock;
+        if (cl->clockMs) clock.emplace(*cl->clockMs);
         engine::App app;
+        if (clock) app.AddModule(&*clock);
         // The play driver injects before the input module reads, so its input is that frame's input.
         if (play) play->Attach(app);
         // Input is the first module of every frame, so that everything after it sees this frame's input.

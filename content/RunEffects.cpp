@@ -1,5 +1,6 @@
 #include "content/RunEffects.h"
 
+#include "content/ResultScreens.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -7,9 +8,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/TextPicture.h"
 #include "game/hero/PlayerController.h"
-#include "game/hero/ReviveUIController.h"
+#include "game/ui/ReviveUIController.h"
 #include "game/progress/GameData.h"
-#include "game/rewards/ResultUIController.h"
 
 namespace brisvane::content {
 
@@ -92,15 +92,12 @@ void RegisterRunEffects() {
     RegisterSplash("Prefabs/Fx_Water", "Fx_Water", {0.55f, 0.82f, 0.98f, 0.9f}, 7.0f, 36);
     RegisterSplash("Prefabs/Fx_Ground", "Fx_Ground", {0.78f, 0.52f, 0.30f, 1.0f}, 5.0f, 28);
     RegisterSplash("Prefabs/Fx_Grass", "Fx_Grass", {0.40f, 0.70f, 0.32f, 1.0f}, 5.0f, 28);
+    RegisterResultPreviews();
 }
 
 void BuildRunScreens(Scene& scene, SceneObject* hero) {
     scene.CreateObject("ReviveUI")->AddComponent<ReviveUIController>();
-    engine::Ref<PlayerController> player(hero->GetComponent<PlayerController>());
-    scene.CreateObject("ResultUI")->AddComponent<ResultUIController>([player] {
-        if (PlayerController* p = player.Get())
-            p->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
-    });
+    BuildResultScreens(scene, hero);
 }
 
 }  // namespace brisvane::content

@@ -14,6 +14,7 @@
 #include "game/common/RunLog.h"
 #include "game/hero/PauseUIController.h"
 #include "game/hero/PlayerController.h"
+#include "game/hero/PracticeArc.h"
 #include "game/hero/ReviveUIController.h"
 #include "game/level/Block.h"
 #include "game/level/FloorTileManager.h"
@@ -100,7 +101,7 @@ void PlayerController::OnGroundContact() {
         return;
     }
     PlayerStatistics& record = GameData::PlayerStat();
-    if (_landingCount > record._bestScore) {
+    if (_landingCount > record._bestScore && PracticeArc::MayBookBestScore()) {
         _isBestScore = true;
         record._bestScore = _landingCount;
         if (ShareUIController* share = ShareUIController::instance) share->TakeScreenShot();

@@ -13,6 +13,8 @@
 #include "game/hero/PlayerController.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
+#include "game/rewards/ResultUIController.h"
+#include "game/rewards/RewardUIController.h"
 #include "game/ui/MainUIController.h"
 
 namespace brisvane {
@@ -22,6 +24,13 @@ namespace {
 constexpr uint64_t kSettleFrames = 3;
 // Spread of a normal error that misses half the time at accuracy 0.5 (the median of |N(0, 1)|).
 constexpr float kHalfMiss = 1.4826f;
+// Frames between the bot's taps on the result screen: longer than a panel's pop-in and the reward box's
+// delay before its popup.
+constexpr uint64_t kResultTapFrames = 40;
+
+bool Shown(const engine::Component* c) {
+    return c && c->IsActiveAndEnabled();
+}
 }  // namespace
 
 AutoPlayer::AutoPlayer(float accuracy, uint64_t seed)
@@ -58,6 +67,56 @@ float AutoPlayer::DrawAimError(float halfLength) {
     return ErrorSpread(_accuracy, halfLength) * Gaussian();
 }
 
+bool AutoPlayer::Tap(engine::Component* button) {
+    auto* rect = button ? button->GetComponent<engine::UiRect>() : nullptr;
+    if (!rect) return false;
+    const engine::Vec2 at = rect->LocalToWindow(engine::Vec2(0));
+    engine::Input::InjectPress(at.x, at.y);
+    _tapping = true;
+    return true;
+}
+
+bool AutoPlayer::PassResultScreen(uint64_t frame) {
+    if (_backDown) {
+        engine::Input::InjectKey(engine::Key::Escape, false);
+        _backDown = false;
+        return true;
+    }
+    ResultUIController* result = ResultUIController::Instance();
+    if (!result || !result->IsPanelOpen()) {
+        _onResult = false;
+        return false;
+    }
+    if (!_onResult) {
+        _onResult = true;
+        _nextResultTap = frame + kResultTapFrames;
+    }
+    if (frame < _nextResultTap) return true;
+    _nextResultTap = frame + kResultTapFrames;
+    if (RewardUIController* reward = RewardUIController::Instance(); reward && reward->IsPanelOpen()) {
+        Tap(reward->Links().closeButton.Get());
+        return true;
+    }
+    const ResultUIController::SceneLinks& links = result->Links();
+    if (engine::Button* gift = links.dailyPresentButton.Get(); Shown(gift)) {
+        Tap(gift);
+        return true;
+    }
+    if (engine::Button* box = links.adRewardButton.Get();
+        Shown(box) && box->Interactable() && !result->GetIsAdWaiting()) {
+        Tap(box);
+        return true;
+    }
+    if (engine::Button* play = links.playButton.Get(); Shown(play)) {
+        Tap(play);
+    } else {
+        // Only the bonus stage is offered: the back key closes the screen and plays on.
+        engine::Input::InjectKey(engine::Key::Escape, true);
+        _backDown = true;
+    }
+    return true;
+}
+
 void AutoPlayer::Step(uint64_t frame) {
     PlayerController* hero = PlayerController::_sharedInstance;
     GameController* level = GameController::_sharedInstance;
@@ -69,6 +128,7 @@ void AutoPlayer::Step(uint64_t frame) {
         _tapping = false;
         return;
     }
+    if (!_holding && PassResultScreen(frame)) return;
     if (MainUIController* title = MainUIController::Instance(); title && !_holding) {
         engine::Button* start = title->StartButton();
         if (title->GetStartTouchStatus() && start && start->IsActiveAndEnabled() &&

@@ -2,13 +2,18 @@
 // A bot that plays through the input layer only: when the hero stands ready it reads the hero's and the
 // next block's positions, works out the power whose ballistic flight ends at the block's centre, and
 // holds the button until the charge is as close to that as whole frames allow. On the title it taps the
-// start button. Its aim is off by an
+// start button; on the result screen it takes the daily gift and the reward box when offered, closes the
+// reward popup and plays on (the back key when only the bonus stage is offered). Its aim is off by an
 // error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks.
 
 #include <cstdint>
 #include <random>
 
 #include "engine/core/Math.h"
+
+namespace engine {
+class Component;
+}
 
 namespace brisvane {
 
@@ -38,12 +43,21 @@ public:
 
 private:
     float Gaussian();
+    // Acts on the result screen while it is up; false when it is not.
+    bool PassResultScreen(uint64_t frame);
+    // Presses the middle of a shown element through the input layer; released on the next frame.
+    bool Tap(engine::Component* button);
 
     float _accuracy;
     std::mt19937_64 _rng;
     bool _holding = false;
     // A tap on the title's start button is under way (pressed, released on the next frame).
     bool _tapping = false;
+    // The back key is down for the result screen (released on the next frame).
+    bool _backDown = false;
+    // The result screen is up, and the frame of its next tap (screens pop in and popups wait first).
+    bool _onResult = false;
+    uint64_t _nextResultTap = 0;
     uint64_t _pressFrame = 0;
     uint64_t _readySince = 0;
     bool _wasReady = false;

@@ -6,7 +6,7 @@
 #include "GameSceneFixture.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
-#include "game/hero/ReviveUIController.h"
+#include "game/ui/ReviveUIController.h"
 #include "game/rewards/ResultUIController.h"
 
 namespace brisvane::test {
@@ -77,6 +77,8 @@ TEST(Falls, ThreeFallsEndTheRunAndTheNextBegins) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     run.Frames(6);
     EXPECT_EQ(result->GetShownCount(), 1) << "the declined revive opens the result screen";
+    result->OnPlayButton();
+    run.Frames(2);
     EXPECT_FALSE(run.Hero().IsDead());
     EXPECT_EQ(run.Hero().GetHeartCount(), 3);
     EXPECT_EQ(run.Hero().GetLandingCount(), 0);
@@ -97,6 +99,8 @@ TEST(Falls, ADeathAfterTheReviveGoesStraightToTheResult) {
     run.Frames(3);
     EXPECT_EQ(ReviveUIController::instance->GetOfferCount(), 0);
     EXPECT_EQ(ResultUIController::instance->GetShownCount(), 1);
+    ResultUIController::instance->OnPlayButton();
+    run.Frames(2);
     EXPECT_FALSE(ReviveUIController::instance->GetIsRevived()) << "the restart offers it again";
 }
 

@@ -1,0 +1,2 @@
+# The result-screen suites build the screens from the game's content.
+list(APPEND _links brisvane_content engine_storage)
