@@ -71,6 +71,8 @@ PlayerController::PlayerController(SceneLinks links)
       _blockJumpSpeed(engine::Animator::StringToHash("JumpSpeed")) {
     _sharedInstance = this;
     HeroFacts::_current = this;
+    // The creatures' blows reach the hero through this.
+    EncounterTarget::_current = this;
     _cosutmes = std::move(_links.costumes);
     _startButton = _links.startButton;
     _playerStartingRotation = engine::EulerToQuat({0, 180, 0});
@@ -82,6 +84,7 @@ PlayerController::PlayerController(SceneLinks links)
 PlayerController::~PlayerController() {
     if (_sharedInstance == this) _sharedInstance = nullptr;
     if (HeroFacts::_current == this) HeroFacts::_current = nullptr;
+    if (EncounterTarget::_current == this) EncounterTarget::_current = nullptr;
 }
 
 void PlayerController::Awake() {

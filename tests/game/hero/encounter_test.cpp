@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "GameSceneFixture.h"
+#include "content/Creatures.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/storage/Preferences.h"
 #include "game/common/Constants.h"
 #include "game/level/Block.h"
@@ -81,6 +83,95 @@ TEST(CreatureTurn, RelativeTurnsAddUpAndTheBossTurnIsAbsolute) {
     EXPECT_NEAR(boss->GetTransform().Forward().z, 1, 1e-4f);
 }
 
+// The facing check a block monster runs before it strikes: a box cast toward its back.
+TEST(CreatureTurn, TheFacingCheckKeepsTurnsOrWaits) {
+    enum class Behind { Hero, Nothing, Wall };
+    struct Case {
+        Behind behind;
+        bool turned;
+        bool stillChecking;
+    };
+    const Case cases[] = {
+        {Behind::Hero, false, false}, {Behind::Nothing, true, false}, {Behind::Wall, false, true}};
+    for (const Case& c : cases) {
+        test::GameSceneRun run;
+        // Far above the course, where only what the case puts there can be hit.
+        SceneObject* stand = run.App().ActiveScene().CreateObject("Stand");
+        stand->GetTransform().SetPosition({300, 80, 300});
+        SceneObject* monster = content::MakeBlockMonster(run.App().ActiveScene(), stand, 0, 0);
+        run.Frames(1);
+        auto* creature = monster->GetComponent<MonsterController>();
+        const Vec3 forward = monster->GetTransform().Forward();
+        const Vec3 back = monster->GetTransform().Position() - forward * 4.0f;
+        engine::PhysicsBody* hero = run.Hero().GetRigidbody();
+        hero->SetKinematic(true);
+        if (c.behind == Behind::Hero) {
+            run.Hero().GetTransform().SetPosition(back);
+        } else {
+            run.Hero().GetTransform().SetPosition({-300, 80, -300});
+            if (c.behind == Behind::Wall) {
+                SceneObject* wall = run.App().ActiveScene().CreateObject("Wall");
+                wall->GetTransform().SetPosition(back);
+                wall->AddComponent<engine::BoxVolume>(Vec3(3, 3, 0.5f), Vec3(0, 0.7f, 0));
+            }
+        }
+        creature->SetIsChecked(true);
+        run.PhysicsSteps(2);
+        const Vec3 now = monster->GetTransform().Forward();
+        const int label = static_cast<int>(c.behind);
+        EXPECT_EQ(creature->GetIsChecked(), c.stillChecking) << label;
+        if (c.turned)
+            EXPECT_NEAR(glm::dot(now, forward), -1, 1e-4f) << label;
+        else
+            EXPECT_NEAR(glm::dot(now, forward), 1, 1e-4f) << label;
+        if (c.behind == Behind::Hero) {
+            ASSERT_NE(creature->GetHit().object, nullptr);
+            EXPECT_TRUE(creature->GetHit().object->CompareTag("Player"));
+        }
+        // A turned monster stops checking, so it turns only once.
+        run.PhysicsSteps(3);
+        EXPECT_NEAR(glm::dot(monster->GetTransform().Forward(), now), 1, 1e-4f) << label;
+    }
+}
+
+// Chain block 2 made to show the lake's slime, as the block's own draw would.
+SceneObject* MonsterBlock(GameController& level) {
+    SceneObject* block = level.GetBlockList()[2].Get();
+    Block* b = block->GetComponent<Block>();
+    b->DeleteItem();
+    SceneObject* monster = block->Find("Monster_Slime");
+    if (!monster) return nullptr;
+    monster->SetActive(true);
+    b->SetBlockItem(Enums::BLOCK_ITEM::BlockMonster);
+    return block;
+}
+
+TEST(MonsterEncounter, LandingBesideAMonsterGetsTheHeroThrownOffASecondLater) {
+    test::GameSceneRun run;
+    GameController& level = run.Level();
+    SceneObject* block = MonsterBlock(level);
+    ASSERT_NE(block, nullptr) << "no slime in the block template";
+    const int k = GameController::BlockIndex(block);
+    SceneObject* before = level.GetBlockList()[static_cast<size_t>(k - 1)].Get();
+    level.SetCurrentBlock(before);
+    level.SetNextBlock(before, 1);
+    const int hearts = run.Hero().GetHeartCount();
+    const int score = run.Hero().GetLandingCount();
+    // Clear of the monster's volume, so it is not struck on the way down.
+    run.Hero().GetTransform().SetPosition(block->GetTransform().Position() + Vec3(1.0f, 0.3f, 0));
+    run.Hero().GetRigidbody()->SetVelocity(Vec3(0));
+    level.SetCurrentBlock(block);
+    run.Hero().LandingSuccess(block);
+    // The landing counts at once; the monster strikes a second later.
+    EXPECT_EQ(run.Hero().GetLandingCount(), score + 1);
+    EXPECT_FALSE(run.Hero().GetIsAttacked());
+    run.Frames(30);
+    EXPECT_TRUE(run.Hero().GetIsAttacked());
+    EXPECT_EQ(block->GetComponent<Block>()->GetBlockItem(), Enums::BLOCK_ITEM::None);
+    run.Frames(60 * 2);
+    EXPECT_EQ(run.Hero().GetHeartCount(), hearts - 1);
+}
+
 // A boss placed on the next block, as the fight's start places it.
 struct BossFight {
     test::GameSceneRun run;
@@ -141,6 +232,38 @@ TEST(BossFightTest, ARepeatedKillEarnsNoAchievement) {
     EXPECT_EQ(GameData::PlayerStatCoin(), coins + 2 + 5);
     EXPECT_EQ(engine::Preferences::Shared().GetInt(Constants::PlayerprefAchievement_Toad, 0), 0);
     EXPECT_FALSE(GameData::PlayerStat()._isCH2Clear);
+}
+
+TEST(BossFightTest, LandingOnTheBossBlockWithoutAStrikeGetsTheHeroThrownOff) {
+    BossFight f(false);
+    GameController& level = f.run.Level();
+    SceneObject* bossBlock = level.GetNextBlock();
+    ASSERT_EQ(bossBlock->GetComponent<Block>()->GetBlockType(), Enums::BLOCK_TYPE::BossBlock);
+    const int hearts = f.run.Hero().GetHeartCount();
+    const int score = f.run.Hero().GetLandingCount();
+    // The hero comes down on the block's top beside the boss, as a landing that missed it.
+    const Vec3 top = bossBlock->GetTransform().Position();
+    f.run.Hero().GetTransform().SetPosition(top + Vec3(0.6f, 0.5f, 0.6f));
+    f.run.Hero().GetRigidbody()->SetVelocity(Vec3(0));
+    level.SetCurrentBlock(bossBlock);
+    const int c = GameController::BlockIndex(bossBlock);
+    f.run.Hero().LandingSuccess(bossBlock);
+    EXPECT_FALSE(f.boss->GetComponent<engine::BoxVolume>()->Enabled());
+    f.run.Frames(30);  // past the boss's 1 s wait
+    EXPECT_EQ(f.run.Hero().GetLandingCount(), score + 1);
+    EXPECT_TRUE(f.run.Hero().GetBossAttack());
+    EXPECT_TRUE(f.run.Hero().GetIsAttacked());
+    EXPECT_EQ(f.Creature()->GetBossHealth(), 3);
+    f.run.Frames(60 * 3);
+    SceneObject* target = level.GetBlockList()[static_cast<size_t>(c + 3)].Get();
+    EXPECT_NEAR(f.boss->GetTransform().Position().x, target->GetTransform().Position().x, 1e-4f);
+    EXPECT_NEAR(f.boss->GetTransform().Position().z, target->GetTransform().Position().z, 1e-4f);
+    EXPECT_EQ(target->GetComponent<Block>()->GetBlockType(), Enums::BLOCK_TYPE::BossBlock);
+    // The boss's block is a plain one now, and the fall off it cost a heart.
+    EXPECT_EQ(bossBlock->GetComponent<Block>()->GetBlockType(), Enums::BLOCK_TYPE::NormalBlock);
+    EXPECT_EQ(f.run.Hero().GetHeartCount(), hearts - 1);
+    // The boss takes strikes again once it stands on its new block.
+    EXPECT_TRUE(f.boss->GetComponent<engine::BoxVolume>()->Enabled());
 }
 
 TEST(BossFightTest, AStrikeWhileThrownOffDoesNothing) {
