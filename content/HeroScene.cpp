@@ -12,6 +12,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "game/app/GameManager.h"
 #include "game/hero/PlayerController.h"
+#include "game/hero/PracticeArc.h"
 #include "game/progress/GameData.h"
 #include "game/ui/ShareUIController.h"
 
@@ -44,6 +45,8 @@ SceneObject* BuildHero(engine::Scene& scene) {
     }
     links.ensureGameManager = [] { GameManager::GetSharedInstance(); };
     auto* player = hero->AddComponent<PlayerController>(std::move(links));
+    // The dotted flight arc of the practice setting (off unless the player turns it on).
+    hero->AddComponent<PracticeArc>();
 
     // The lowest canvas: the play area takes the finger wherever no screen element does.
     engine::Canvas* canvas = engine::UiBuilder::CreateCanvas(scene, "PlayCanvas", -100);

@@ -7,6 +7,8 @@
 
 #include "GameSceneFixture.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/storage/Preferences.h"
 #include "game/common/Constants.h"
 #include "game/hero/PracticeArc.h"
@@ -21,7 +23,9 @@ struct ArcRun {
     ArcRun() {
         PracticeArc::SetEnabled(false);
         PracticeArc::ClearPracticeMark();
-        arc = run.Hero().Owner()->AddComponent<PracticeArc>();
+        // The game scene gives the hero its arc; a scene without one gets it here.
+        arc = run.Hero().Owner()->GetComponent<PracticeArc>();
+        if (!arc) arc = run.Hero().Owner()->AddComponent<PracticeArc>();
         run.Frames(2);
     }
     ~ArcRun() {
@@ -88,6 +92,39 @@ TEST(PracticeArc, ShowsTheDrawnPathWhileChargingAndMarksTheWholeRun) {
     PracticeArc::SetEnabled(false);
     a.run.Frames(2);
     EXPECT_TRUE(PracticeArc::RunIsPractice());
+}
+
+TEST(PracticeArc, APracticeRunBooksNoBestScore) {
+    struct Case {
+        bool arcOn;
+        bool booked;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        ArcRun a;
+        GameData::PlayerStat()._bestScore = 0;
+        PracticeArc::SetEnabled(c.arcOn);
+        // One landing on the next block, charged with the arc shown when it is on.
+        const engine::Vec3 h = a.run.Hero().Owner()->GetTransform().Position();
+        const engine::Vec3 n = a.run.Level().GetNextBlock()->GetTransform().Position();
+        const float power = AutoPlayer::PowerFor(h, n, a.run.Level().GetDirection(), h.y - 0.08f);
+        a.run.Hold(static_cast<int>(std::lround(power / Constants::_powerUpValue)));
+        ASSERT_TRUE(a.run.WaitUntilReady());
+        const int score = a.run.Hero().GetLandingCount();
+        ASSERT_GT(score, 0) << c.arcOn;
+        EXPECT_EQ(PracticeArc::RunIsPractice(), c.arcOn);
+        // The last heart lost on the ground ends the run, where the best score is booked.
+        a.run.Hero().SetHeartCount(1);
+        const engine::Vec3 at = a.run.Hero().GetTransform().Position() + engine::Vec3(60, 0, 0);
+        engine::SceneObject* ground = a.run.App().ActiveScene().CreateObject("TestGround");
+        ground->SetTag("ground");
+        ground->GetTransform().SetPosition(at - engine::Vec3(0, 4, 0));
+        ground->AddComponent<engine::BoxVolume>(engine::Vec3(10, 1, 10));
+        a.run.Hero().GetTransform().SetPosition(at);
+        a.run.Hero().GetRigidbody()->SetVelocity(engine::Vec3(0, -5, 0));
+        for (int i = 0; i < 300 && !a.run.Hero().IsDead(); ++i) a.run.Frames(1);
+        ASSERT_TRUE(a.run.Hero().IsDead()) << c.arcOn;
+        EXPECT_EQ(GameData::PlayerStat()._bestScore, c.booked ? score : 0) << c.arcOn;
+    }
 }
 
 }  // namespace
