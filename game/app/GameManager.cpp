@@ -1,6 +1,7 @@
 #include "game/app/GameManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "game/audio/AudioManager.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/PanelController.h"
@@ -56,7 +57,16 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationFocus(bool focused) {
-    if (!focused || instance != this) return;
+    if (focused) PauseARunWithNoScreenOpen();
+}
+
+void GameManager::Update() {
+    // A game pad's Start pauses as the pause button does.
+    if (engine::Input::KeyPressedThisFrame(engine::Key::Pause)) PauseARunWithNoScreenOpen();
+}
+
+void GameManager::PauseARunWithNoScreenOpen() {
+    if (instance != this) return;
     engine::Scene* scene = engine::Scene::Current();
     if (!scene || scene->Name() != "GameScene") return;
     MainUIController* menu = MainUIController::Instance();

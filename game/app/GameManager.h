@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide game manager, made on first use: it registers the seven music tracks with the sound
-// manager and opens the pause screen when the window regains focus during a run.
+// manager and opens the pause screen when the window regains focus or the pause key (a pad's Start) is
+// pressed during a run.
 
 #include "engine/core/Component.h"
 
@@ -14,8 +15,12 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool focused) override;
+    void Update() override;
 
 private:
+    // Opens the pause screen during a run in the game scene while no other screen is open.
+    void PauseARunWithNoScreenOpen();
+
     static GameManager* instance;
 };
 

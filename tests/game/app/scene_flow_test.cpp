@@ -271,6 +271,48 @@ TEST(SceneFlow, PauseButtonsWaitAndFocusPausesOnlyARunWithNoScreenOpen) {
     EXPECT_FALSE(pause->IsPanelOpen());
 }
 
+// A game pad's Start arrives as the pause key.
+TEST(SceneFlow, ThePauseKeyPausesOnlyARunWithNoScreenOpen) {
+    Flow f;
+    f.Launch();
+    GameManager::GetSharedInstance();
+    PauseUIController* pause = PauseUIController::instance;
+    ASSERT_NE(pause, nullptr);
+    auto pressPause = [&f] {
+        engine::Input::InjectKey(engine::Key::Pause, true);
+        f.Frames(1);
+        engine::Input::InjectKey(engine::Key::Pause, false);
+        f.Frames(1);
+    };
+
+    // On the title the key does nothing.
+    pressPause();
+    EXPECT_FALSE(pause->IsPanelOpen());
+
+    MainUIController::Instance()->TouchToStart();
+    f.Frames(30);
+    pressPause();
+    ASSERT_TRUE(pause->IsPanelOpen());
+    // Pressed again on the open screen it neither closes nor reopens it.
+    pressPause();
+    EXPECT_TRUE(pause->IsPanelOpen());
+    engine::Button* resume = nullptr;
+    f.app().ActiveScene().ForEachObject([&](engine::SceneObject& o) {
+        if (o.Name() == "ResumeButton") resume = o.GetComponent<engine::Button>();
+    });
+    ASSERT_NE(resume, nullptr);
+    resume->Click();
+    f.Frames(30);
+    EXPECT_FALSE(pause->IsPanelOpen());
+
+    // With another screen open the key leaves things as they are.
+    engine::SceneObject* screen = f.app().ActiveScene().CreateObject("ResultUI");
+    screen->AddComponent<OpenScreen>()->SetOnPanel(false);
+    f.Frames(1);
+    pressPause();
+    EXPECT_FALSE(pause->IsPanelOpen());
+}
+
 TEST(SceneFlow, StartingFixesTheHeroHearts) {
     struct Case {
         bool restarted;
