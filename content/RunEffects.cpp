@@ -1,6 +1,7 @@
 #include "content/RunEffects.h"
 
 #include "content/ResultScreens.h"
+#include "content/ReviveScreen.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -8,7 +9,6 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/TextPicture.h"
 #include "game/hero/PlayerController.h"
-#include "game/ui/ReviveUIController.h"
 #include "game/progress/GameData.h"
 
 namespace brisvane::content {
@@ -96,7 +96,7 @@ void RegisterRunEffects() {
 }
 
 void BuildRunScreens(Scene& scene, SceneObject* hero) {
-    scene.CreateObject("ReviveUI")->AddComponent<ReviveUIController>();
+    BuildReviveScreen(scene);
     BuildResultScreens(scene, hero);
 }
 

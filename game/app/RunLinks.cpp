@@ -1,5 +1,6 @@
 #include "game/app/RunLinks.h"
 
+#include "engine/core/Log.h"
 #include "game/app/SceneLoader.h"
 #include "game/audio/AudioManager.h"
 #include "game/hero/PlayerController.h"
@@ -8,6 +9,7 @@
 #include "game/level/GameSceneUIController.h"
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
+#include "game/rewards/ResultUIController.h"
 #include "game/ui/MainUIController.h"
 
 namespace brisvane {
@@ -25,6 +27,7 @@ void RunLinks::Awake() {
 
 void RunLinks::OnDestroy() {
     if (_blur) SetBlur(false);
+    if (_colorGrading) SetColorGrading(false);
     if (RunHooks::_current == this) RunHooks::_current = nullptr;
 }
 
@@ -85,6 +88,35 @@ void RunLinks::SetBlur(bool on) {
     } else {
         camera->BlurOff();
     }
+}
+
+void RunLinks::SetColorGrading(bool on) {
+    CameraEffectController* camera = CameraEffectController::Instance();
+    if (!camera || on == _colorGrading) return;
+    _colorGrading = on;
+    if (on) {
+        camera->ColorGradingOn();
+    } else {
+        camera->ColorGradingOff();
+    }
+}
+
+void RunLinks::RespawnHero() {
+    if (PlayerController* hero = Hero()) hero->RespawnPlayer();
+}
+
+void RunLinks::BookRun() {
+    if (PlayerController* hero = Hero()) hero->GameOver();
+}
+
+void RunLinks::OpenResultScreen() {
+    if (ResultUIController* result = ResultUIController::instance) {
+        result->SetOnPopUI();
+        return;
+    }
+    engine::Log::Info("No result screen in this scene: the next run starts at once");
+    if (PlayerController* hero = Hero())
+        hero->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
 }
 
 void RunLinks::StopMusic() {

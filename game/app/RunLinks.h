@@ -22,7 +22,11 @@ public:
     void RestartRun() override;
     void HideCoinCounter(bool hide) override;
     void SetBlur(bool on) override;
+    void SetColorGrading(bool on) override;
     void StopMusic() override;
+    void RespawnHero() override;
+    void BookRun() override;
+    void OpenResultScreen() override;
 
     // What the in-game display last showed (its heart display comes with the in-game display).
     int GetShownHearts() const { return _shownHearts; }
@@ -30,6 +34,7 @@ public:
 private:
     int _shownHearts = -1;
     bool _blur = false;
+    bool _colorGrading = false;
 };
 
 }  // namespace brisvane

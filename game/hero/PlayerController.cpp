@@ -16,12 +16,12 @@
 #include "game/audio/AudioManager.h"
 #include "game/common/Constants.h"
 #include "game/common/RunLog.h"
-#include "game/hero/PauseUIController.h"
 #include "game/level/Block.h"
 #include "game/level/ChainRules.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/PauseUIController.h"
 #include "game/ui/ShareUIController.h"
 
 namespace brisvane {

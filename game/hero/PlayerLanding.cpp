@@ -16,13 +16,13 @@
 #include "game/audio/AudioManager.h"
 #include "game/common/Constants.h"
 #include "game/common/RunLog.h"
-#include "game/hero/PauseUIController.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Block.h"
 #include "game/level/GameController.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameServiceManager.h"
+#include "game/ui/PauseUIController.h"
 #include "game/ui/ShareUIController.h"
 
 namespace brisvane {

@@ -12,10 +12,8 @@
 #include "engine/physics/PhysicsBody.h"
 #include "game/audio/AudioManager.h"
 #include "game/common/RunLog.h"
-#include "game/hero/PauseUIController.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PracticeArc.h"
-#include "game/hero/ReviveUIController.h"
 #include "game/level/Block.h"
 #include "game/level/FloorTileManager.h"
 #include "game/level/GameController.h"
@@ -23,6 +21,8 @@
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
 #include "game/rewards/ResultUIController.h"
+#include "game/ui/PauseUIController.h"
+#include "game/ui/ReviveUIController.h"
 #include "game/ui/ShareUIController.h"
 
 namespace brisvane {

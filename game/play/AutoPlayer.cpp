@@ -16,6 +16,7 @@
 #include "game/rewards/ResultUIController.h"
 #include "game/rewards/RewardUIController.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/ReviveUIController.h"
 
 namespace brisvane {
 
@@ -76,6 +77,29 @@ bool AutoPlayer::Tap(engine::Component* button) {
     return true;
 }
 
+bool AutoPlayer::PassReviveScreen(uint64_t frame) {
+    ReviveUIController* revive = ReviveUIController::instance;
+    if (!revive || !revive->IsPanelOpen()) {
+        _onRevive = false;
+        return false;
+    }
+    if (!_onRevive) {
+        _onRevive = true;
+        // Past the screen's pop-in, as a player's finger would be.
+        _reviveTap = frame + kResultTapFrames;
+    }
+    if (frame < _reviveTap) return true;
+    _reviveTap = frame + kResultTapFrames;
+    const ReviveUIController::SceneLinks& links = revive->Links();
+    if (!_revivedThisRun && Shown(links.reviveButton.Get())) {
+        _revivedThisRun = true;
+        Tap(links.reviveButton.Get());
+    } else {
+        Tap(links.closeButton.Get());
+    }
+    return true;
+}
+
 bool AutoPlayer::PassResultScreen(uint64_t frame) {
     if (_backDown) {
         engine::Input::InjectKey(engine::Key::Escape, false);
@@ -89,6 +113,8 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
     }
     if (!_onResult) {
         _onResult = true;
+        // The result screen ends the run: the next one may revive again.
+        _revivedThisRun = false;
         _nextResultTap = frame + kResultTapFrames;
     }
     if (frame < _nextResultTap) return true;
@@ -128,7 +154,7 @@ void AutoPlayer::Step(uint64_t frame) {
         _tapping = false;
         return;
     }
-    if (!_holding && PassResultScreen(frame)) return;
+    if (!_holding && (PassReviveScreen(frame) || PassResultScreen(frame))) return;
     if (MainUIController* title = MainUIController::Instance(); title && !_holding) {
         engine::Button* start = title->StartButton();
         if (title->GetStartTouchStatus() && start && start->IsActiveAndEnabled() &&
@@ -138,6 +164,7 @@ void AutoPlayer::Step(uint64_t frame) {
                 const engine::Vec2 at = rect->LocalToWindow(engine::Vec2(0));
                 engine::Input::InjectPress(at.x, at.y);
                 _tapping = true;
+                _revivedThisRun = false;
             }
             return;
         }

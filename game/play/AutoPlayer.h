@@ -2,7 +2,8 @@
 // A bot that plays through the input layer only: when the hero stands ready it reads the hero's and the
 // next block's positions, works out the power whose ballistic flight ends at the block's centre, and
 // holds the button until the charge is as close to that as whole frames allow. On the title it taps the
-// start button; on the result screen it takes the daily gift and the reward box when offered, closes the
+// start button; it accepts the revive the first time a run offers it and declines any later offer of
+// that run; on the result screen it takes the daily gift and the reward box when offered, closes the
 // reward popup and plays on (the back key when only the bonus stage is offered). Its aim is off by an
 // error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks.
 
@@ -43,6 +44,8 @@ public:
 
 private:
     float Gaussian();
+    // Acts on the revive screen while it is up; false when it is not.
+    bool PassReviveScreen(uint64_t frame);
     // Acts on the result screen while it is up; false when it is not.
     bool PassResultScreen(uint64_t frame);
     // Presses the middle of a shown element through the input layer; released on the next frame.
@@ -58,6 +61,10 @@ private:
     // The result screen is up, and the frame of its next tap (screens pop in and popups wait first).
     bool _onResult = false;
     uint64_t _nextResultTap = 0;
+    // The revive screen is up, the frame of the bot's tap on it, and whether this run used its revive.
+    bool _onRevive = false;
+    uint64_t _reviveTap = 0;
+    bool _revivedThisRun = false;
     uint64_t _pressFrame = 0;
     uint64_t _readySince = 0;
     bool _wasReady = false;

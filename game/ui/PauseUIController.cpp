@@ -12,12 +12,12 @@
 #include "game/common/RunLog.h"
 #include "game/ui/AndroidBackButtonManager.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/ReviveUIController.h"
 #include "game/ui/RunHooks.h"
 
 namespace brisvane {
 
 PauseUIController* PauseUIController::instance = nullptr;
-std::function<bool()> PauseUIController::reviveShown;
 
 PauseUIController::~PauseUIController() {
     if (instance == this) instance = nullptr;
@@ -130,7 +130,8 @@ void PauseUIController::CloseUI() {
     ClosePanel();
     RunHooks* run = RunHooks::_current;
     if (!isResarted && run) run->ResumeHero();
-    if (!reviveShown || !reviveShown()) {
+    // Under the revive screen the in-game bar stays hidden.
+    if (ReviveUIController* revive = ReviveUIController::instance; !revive || !revive->IsPanelOpen()) {
         if (MainUIController* menu = MainUIController::Instance()) menu->HideInGameUI(false);
         if (run) run->HideCoinCounter(false);
     }

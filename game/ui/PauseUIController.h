@@ -2,8 +2,6 @@
 // The pause screen of the game scene: it freezes the hero and offers resume, restart and the music and
 // sound switches. Restart and the switches wait 0.4 s of real time after opening; resume works at once.
 
-#include <functional>
-
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "game/ui/PanelController.h"
@@ -52,9 +50,6 @@ public:
     void SetRestarted(bool isOn) { isResarted = isOn; }
     void SetIsPopup() { isPopup = true; }
     bool GetIsPopup() const { return isPopup; }
-
-    // Whether the revive screen is up (the in-game bar then stays hidden after a close).
-    static std::function<bool()> reviveShown;
 
     // The player chose Restart; cleared by the hero's next press or the resume button.
     bool isResarted = false;

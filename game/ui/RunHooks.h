@@ -23,7 +23,13 @@ public:
     virtual void RestartRun() = 0;
     virtual void HideCoinCounter(bool hide) = 0;
     virtual void SetBlur(bool on) = 0;
+    virtual void SetColorGrading(bool on) = 0;
     virtual void StopMusic() = 0;
+    // The revive screen's part of the run: the hero back on its block, the run booked into the player's
+    // statistics (a declined revive), and the result screen.
+    virtual void RespawnHero() = 0;
+    virtual void BookRun() = 0;
+    virtual void OpenResultScreen() = 0;
 
 protected:
     ~RunHooks() = default;

@@ -1,6 +1,7 @@
 // Start-up and scene flow on the real scenes, headless: intro, loading, game scene with its title, the
 // managers kept once across scene changes, the sign-in choices at start-up, the loading label, and the
-// pause screen's button delay and focus rules.
+// pause screen's button delay, focus rules and its pause during a boss cut-scene, and the revive screen's
+// countdown, its sounds and what each way of leaving it books.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/storage/Preferences.h"
@@ -22,12 +24,15 @@
 #include "game/app/GameManager.h"
 #include "game/app/LoadingUIController.h"
 #include "game/app/SceneLoader.h"
+#include "game/audio/AudioManager.h"
 #include "game/common/RunLog.h"
 #include "game/hero/PlayerController.h"
 #include "game/progress/GameData.h"
+#include "game/rewards/ResultUIController.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/PanelController.h"
 #include "game/ui/PauseUIController.h"
+#include "game/ui/ReviveUIController.h"
 
 namespace brisvane {
 namespace {
@@ -344,6 +349,155 @@ TEST(SceneFlow, InGameBarSlidesOnlyWhenNotAlreadyThere) {
     f.Frames(30);
     menu->HideInGameUI(false);
     EXPECT_EQ(menu->GetInGameTweenCount(), 1);
+}
+
+TEST(SceneFlow, PauseDuringABossCutSceneNeitherFreezesNorMovesTheHero) {
+    Flow f;
+    f.Launch();
+    MainUIController::Instance()->TouchToStart();
+    f.Frames(30);
+    PlayerController* hero = PlayerController::_sharedInstance;
+    PauseUIController* pause = PauseUIController::instance;
+    ASSERT_TRUE(hero && pause && hero->GetRigidbody());
+    hero->SetBossModeSetting(true);
+    pause->SetOnPopUI();
+    f.Frames(1);
+    EXPECT_TRUE(pause->IsPanelOpen());
+    EXPECT_FALSE(hero->GetRigidbody()->IsKinematic()) << "the cut-scene keeps moving the hero";
+    // The cut-scene carries the hero elsewhere at standing height; resuming must not put it back.
+    engine::Vec3 moved = hero->GetTransform().Position();
+    moved.x += 1.5f;
+    hero->GetTransform().SetPosition(moved);
+    pause->CloseUI();
+    const engine::Vec3 after = hero->GetTransform().Position();
+    EXPECT_NEAR(after.x, moved.x, 1e-4f);
+    EXPECT_NEAR(after.z, moved.z, 1e-4f);
+    hero->SetBossModeSetting(false);
+}
+
+// The game scene with a run under way that has just lost its last heart, as the hero's death leaves it.
+struct DeadRun {
+    Flow f;
+    PlayerController* hero = nullptr;
+    ReviveUIController* revive = nullptr;
+    ResultUIController* result = nullptr;
+    int playCount = 0;
+    DeadRun() {
+        f.Launch();
+        GameData::PlayerStat()._isCH1Clear = true;  // only then are runs booked
+        MainUIController::Instance()->TouchToStart();
+        f.Frames(30);
+        hero = PlayerController::_sharedInstance;
+        revive = ReviveUIController::instance;
+        result = ResultUIController::instance;
+        playCount = GameData::GetPlayCount();
+        hero->SetHeartCount(0);
+        engine::Time::SetTimeScale(1);
+        revive->SetOnPopUI();
+        f.Frames(1);
+    }
+    std::vector<std::string> Actions() const {
+        std::vector<std::string> actions;
+        for (const auto& e : RunLog::Events())
+            if (e["type"] == "revive") actions.push_back(e["action"]);
+        return actions;
+    }
+};
+
+TEST(SceneFlow, ReviveCountdownRunsTenSecondsWithItsTwoSoundsAndEndsUnbooked) {
+    RunLog::Begin();
+    DeadRun run;
+    ASSERT_TRUE(run.revive && run.result && run.hero);
+    AudioManager* audio = AudioManager::GetSharedInstance();
+    ASSERT_TRUE(audio->GetAudioSource(ReviveUIController::kTimerSlow));
+    ASSERT_TRUE(audio->GetAudioSource(ReviveUIController::kTimerFast));
+    EXPECT_TRUE(run.revive->IsPanelOpen());
+    EXPECT_EQ(run.revive->Links().timerText->Text(), "9") << "whole seconds, 9 at once";
+    EXPECT_TRUE(audio->GetIsAudioSourcePlaying(ReviveUIController::kTimerSlow));
+    EXPECT_FALSE(audio->GetIsAudioSourcePlaying(ReviveUIController::kTimerFast));
+
+    run.f.Frames(60 * 7 + 6);  // 7.1 s
+    EXPECT_FALSE(audio->GetIsAudioSourcePlaying(ReviveUIController::kTimerSlow));
+    EXPECT_TRUE(audio->GetIsAudioSourcePlaying(ReviveUIController::kTimerFast));
+    EXPECT_EQ(run.revive->Links().timerText->Text(), "2");
+    EXPECT_NEAR(run.revive->Links().timerImage->FillAmount(), 0.29f, 0.011f);
+
+    run.f.Frames(60 * 2 + 48);  // 9.9 s
+    EXPECT_TRUE(run.revive->IsCounting());
+    EXPECT_EQ(run.revive->Links().timerText->Text(), "0") << "0 in the last second";
+    EXPECT_EQ(run.result->GetShownCount(), 0);
+    run.f.Frames(12);  // 10.1 s: over, not a frame more than it takes to notice
+    EXPECT_FALSE(run.revive->IsCounting());
+    EXPECT_EQ(run.result->GetShownCount(), 1);
+    EXPECT_EQ(GameData::GetPlayCount(), run.playCount) << "a run that timed out is not booked";
+    EXPECT_FALSE(audio->GetIsAudioSourcePlaying(ReviveUIController::kTimerFast));
+    run.f.Frames(30);
+    EXPECT_FALSE(run.revive->IsPanelOpen());
+    EXPECT_EQ(run.Actions(), (std::vector<std::string>{"offered", "timeout"}));
+    RunLog::End();
+}
+
+TEST(SceneFlow, LeavingTheReviveScreenBooksTheRunOnlyThroughTheCloseButton) {
+    enum class Way { CloseButton, BackKey };
+    struct Case {
+        Way way;
+        int booked;
+    };
+    for (const Case c : {Case{Way::CloseButton, 1}, Case{Way::BackKey, 0}}) {
+        RunLog::Begin();
+        DeadRun run;
+        ASSERT_TRUE(run.revive && run.result);
+        run.f.Frames(60);
+        if (c.way == Way::CloseButton) {
+            run.revive->Links().closeButton->Click();
+        } else {
+            engine::Input::InjectKey(engine::Key::Escape, true);
+            run.f.Frames(1);
+            engine::Input::InjectKey(engine::Key::Escape, false);
+        }
+        run.f.Frames(1);
+        EXPECT_FALSE(run.revive->IsCounting()) << c.booked;
+        EXPECT_EQ(run.result->GetShownCount(), 1) << c.booked;
+        EXPECT_EQ(GameData::GetPlayCount(), run.playCount + c.booked);
+        EXPECT_FALSE(
+            AudioManager::GetSharedInstance()->GetIsAudioSourcePlaying(ReviveUIController::kTimerSlow));
+        EXPECT_EQ(run.Actions(), (std::vector<std::string>{"offered", "declined"}));
+        RunLog::End();
+    }
+}
+
+TEST(SceneFlow, ReviveGivesOneHeartOnceAndClosesAPauseUnderIt) {
+    RunLog::Begin();
+    Flow f;
+    f.Launch();
+    MainUIController::Instance()->TouchToStart();
+    f.Frames(30);
+    PlayerController* hero = PlayerController::_sharedInstance;
+    ReviveUIController* revive = ReviveUIController::instance;
+    PauseUIController* pause = PauseUIController::instance;
+    ASSERT_TRUE(hero && revive && pause);
+    pause->SetOnPopUI();
+    f.Frames(1);
+    hero->SetHeartCount(0);
+    engine::Time::SetTimeScale(1);
+    revive->SetOnPopUI();
+    f.Frames(1);
+    EXPECT_FALSE(pause->IsPanelOpen()) << "the revive screen closes the pause screen first";
+    f.Frames(60);
+    revive->Links().reviveButton->Click();
+    EXPECT_EQ(hero->GetHeartCount(), 1);
+    EXPECT_TRUE(revive->GetIsRevived());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 2.5f) << "the hero is respawned";
+    EXPECT_FALSE(revive->IsCounting());
+    f.Frames(30);
+    EXPECT_FALSE(revive->IsPanelOpen());
+    EXPECT_EQ(ResultUIController::instance->GetShownCount(), 0);
+    EXPECT_FALSE(AudioManager::GetSharedInstance()->GetIsAudioSourcePlaying(ReviveUIController::kTimerSlow));
+    std::vector<std::string> actions;
+    for (const auto& e : RunLog::Events())
+        if (e["type"] == "revive") actions.push_back(e["action"]);
+    EXPECT_EQ(actions, (std::vector<std::string>{"offered", "accepted"}));
+    RunLog::End();
 }
 
 }  // namespace

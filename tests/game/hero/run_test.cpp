@@ -6,8 +6,9 @@
 #include "GameSceneFixture.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
-#include "game/ui/ReviveUIController.h"
+#include "engine/ui/Button.h"
 #include "game/rewards/ResultUIController.h"
+#include "game/ui/ReviveUIController.h"
 
 namespace brisvane::test {
 namespace {
@@ -76,6 +77,9 @@ TEST(Falls, ThreeFallsEndTheRunAndTheNextBegins) {
     EXPECT_EQ(revive->GetOfferCount(), 1) << "the third fall offers the revive";
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     run.Frames(6);
+    EXPECT_EQ(result->GetShownCount(), 0) << "the revive screen waits for the player";
+    revive->Links().closeButton->Click();
+    run.Frames(1);
     EXPECT_EQ(result->GetShownCount(), 1) << "the declined revive opens the result screen";
     result->OnPlayButton();
     run.Frames(2);
