@@ -11,6 +11,7 @@
 #include "game/progress/GameData.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/ui/AndroidBackButtonManager.h"
+#include "game/ui/SettingUIController.h"
 
 namespace brisvane {
 
@@ -20,14 +21,21 @@ namespace {
 
 BrisvaneManager::Services DefaultServices() {
     BrisvaneManager::Services s;
-    s.init = [] {};
+    s.init = [] { GameServiceManager::Init(); };
     s.isSignedIn = [] { return GameServiceManager::GetIsSignIn(); };
     s.signIn = [](std::function<void(bool)> done) {
-        engine::Log::Info("No game-services platform on this device: sign-in failed");
-        done(false);
+        // The services answer nothing to a sign-in that is already in place; the record still loads.
+        if (GameServiceManager::GetIsSignIn()) {
+            done(true);
+            return;
+        }
+        GameServiceManager::SignIn(std::move(done));
     };
-    s.signOut = [] {};
-    s.signInOutcome = [](bool) {};
+    s.signOut = [] { GameServiceManager::SignOut(); };
+    s.signInOutcome = [](bool isSignIn) {
+        if (SettingUIController* settings = SettingUIController::Instance())
+            settings->CheckGooglePlaySignIn(isSignIn);
+    };
     return s;
 }
 

@@ -12,8 +12,8 @@ namespace brisvane {
 
 class BrisvaneManager : public engine::Component {
 public:
-    // What the manager asks of the game-services platform. The defaults reach GameServiceManager; with no
-    // platform layer a sign-in completes at once as failed.
+    // What the manager asks of the game-services platform. The defaults reach GameServiceManager and tell
+    // the settings screen the start-up sign-in's outcome.
     struct Services {
         std::function<void()> init;
         std::function<bool()> isSignedIn;
