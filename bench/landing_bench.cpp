@@ -1,7 +1,8 @@
 // A long headless autoplay run at accuracy 1 on the game scene: 1,000 landings with their judgement,
 // score, combo, coins and new blocks. Reports the median frame, the allocations of quiet frames (no
 // launch, no landing) after warm-up, and how live memory grows per landing between the 100th and the
-// 1,000th (the chain keeps its hidden blocks until the chapter ends).
+// 1,000th (the chain keeps its hidden blocks until the chapter ends). A second run times the frames of a
+// boss fight.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,14 +22,17 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/BoxVolume.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameController.h"
+#include "game/level/MonsterController.h"
 #include "game/play/PlayDriver.h"
 #include "game/progress/GameData.h"
+#include "game/ui/MainUIController.h"
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -173,6 +177,68 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
     engine::Preferences::CloseShared();
     std::filesystem::remove_all(folder);
 }
+// Frames of a chapter-1 boss fight: the boss on its block, the prison beside the chain, the hero struck
+// into the boss every second (its hit effect, the bounce, the boss and prison moving on), the boss kept
+// alive so the fight goes on. Reports the median frame.
+void BM_BossFightFrames(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "brisvane-boss-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Log::SetThreshold(engine::LogLevel::Error);
+    engine::Platform::Settings settings;
+    settings.dataFolder = folder.string();
+    settings.headless = true;
+    engine::Platform::Configure(settings);
+    engine::Preferences::OpenShared((folder / "prefs.db").string());
+    engine::Time::Reset();
+    engine::Random::Seed(5);
+    engine::Input::Reset();
+    GameData::Initialize();
+    content::RegisterAll();
+    const int measured = static_cast<int>(state.range(0));
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(measured));
+    for (auto _ : state) {
+        engine::InputModule input(false);
+        engine::UiModule ui;
+        engine::NullRenderer renderer;
+        engine::App app;
+        app.AddModule(&input);
+        app.AddModule(&ui);
+        app.LoadSceneNow("GameScene");
+        if (MainUIController* title = MainUIController::Instance()) title->TouchToStart();
+        app.AddModule(&renderer);
+        for (int i = 0; i < 3; ++i) app.Frame(kFrame);
+        PlayerController* hero = PlayerController::_sharedInstance;
+        GameController* level = GameController::_sharedInstance;
+        engine::SceneObject* first = level->GetBlockList()[0].Get();
+        level->SetCurrentBlock(first);
+        level->SetNextBlock(first, 1);
+        hero->SetBossMode();
+        for (int i = 0; i < 240; ++i) app.Frame(kFrame);
+        engine::SceneObject* boss = level->GetBoss(Enums::CHAPTER::Chapter1);
+        if (!boss) {
+            state.SkipWithError("no boss after the fight's start");
+            return;
+        }
+        auto* creature = boss->GetComponent<MonsterController>();
+        auto* volume = boss->GetComponent<engine::BoxVolume>();
+        for (int f = 0; f < measured + 120; ++f) {
+            if (f % 60 == 0) {
+                creature->SetBossHealth(6);
+                hero->OnTriggerStart(*volume);
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            app.Frame(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            if (f >= 120) frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_frame_us"] = frames.empty() ? 0 : frames[frames.size() / 2];
+}
+
 BENCHMARK(BM_AutoplayThousandLandings)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossFightFrames)->Arg(1200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
