@@ -36,6 +36,17 @@ void EffectGeometry::Build(const Camera& camera, const ScreenCover& cover) {
     for (const Trail* trail : _trails) AddTrail(*trail);
 }
 
+bool EffectGeometry::VertexBounds(Bounds& box) const {
+    if (_vertices.empty()) return false;
+    Vec3 lo(_vertices[0].position), hi(lo);
+    for (const EffectVertex& v : _vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    box = Bounds::FromMinMax(lo, hi);
+    return true;
+}
+
 void EffectGeometry::Batch(const std::shared_ptr<Texture>& texture, bool additive, EffectShape shape) {
     if (_batches.empty() || _batches.back().texture != texture || _batches.back().additive != additive ||
         _batches.back().shape != shape)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 #include "engine/render/ScreenCover.h"
 
@@ -72,6 +73,8 @@ public:
 
     // Four vertices a quad: bottom-left, bottom-right, top-right, top-left.
     const std::vector<EffectVertex>& Vertices() const { return _vertices; }
+    // The box around every vertex; false when there are none.
+    bool VertexBounds(Bounds& box) const;
     const std::vector<EffectBatch>& Batches() const { return _batches; }
 
 private:

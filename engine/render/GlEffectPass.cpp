@@ -47,8 +47,7 @@ void GlEffectPass::Shutdown() {
     _vbo = _vao = _program = 0;
 }
 
-void GlEffectPass::Draw(const Camera& camera, const ScreenCover& cover) {
-    _geometry.Build(camera, cover);
+void GlEffectPass::Draw(const Camera& camera) {
     const std::vector<EffectVertex>& vertices = _geometry.Vertices();
     if (vertices.empty()) return;
     glBindVertexArray(_vao);

@@ -27,9 +27,12 @@ public:
 
     // Takes the frame's effects, once a frame before any camera draws.
     void Prepare() { _geometry.Collect(); }
-    // Draws them as the camera sees them into the bound framebuffer; particles wholly under the cover
-    // are left out.
-    void Draw(const Camera& camera, const ScreenCover& cover);
+    // Builds them as the camera sees them; particles wholly under the cover are left out.
+    void Build(const Camera& camera, const ScreenCover& cover) { _geometry.Build(camera, cover); }
+    // The world box around what Build made; false when it made nothing.
+    bool BuiltBounds(Bounds& box) const { return _geometry.VertexBounds(box); }
+    // Draws what Build made for the camera into the bound framebuffer.
+    void Draw(const Camera& camera);
 
 private:
     GlState& _state;

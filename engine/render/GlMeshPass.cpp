@@ -134,6 +134,8 @@ void GlMeshPass::Prepare(const ScreenCover& cover) {
     _transparent.clear();
     _instances.clear();
     _shadowCount = 0;
+    _screenBounds = Vec4(1e30f, 1e30f, -1e30f, -1e30f);
+    _screenBoundsKnown = cover.count > 0;
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsDrawn() || !r->CastsBlobShadow() || _shadowCount == kMaxShadows) continue;
         Bounds b = r->WorldBounds();
@@ -142,7 +144,16 @@ void GlMeshPass::Prepare(const ScreenCover& cover) {
     }
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsDrawn()) continue;
-        if (cover.count && cover.Hides(r->WorldBounds())) continue;
+        if (cover.count) {
+            Vec4 rect;
+            const Bounds bounds = r->WorldBounds();
+            if (cover.Hides(bounds)) continue;
+            if (cover.Project(bounds, rect))
+                _screenBounds = Vec4(glm::min(Vec2(_screenBounds), Vec2(rect)),
+                                     glm::max(Vec2(_screenBounds.z, _screenBounds.w), Vec2(rect.z, rect.w)));
+            else
+                _screenBoundsKnown = false;
+        }
         const Material* m = r->GetMaterial() ? r->GetMaterial().get() : &_defaultMaterial;
         // The blob shadows whose disc overlaps this renderer and that start above its bottom.
         uint32_t mask = 0;

@@ -36,6 +36,12 @@ public:
     void Prepare(const ScreenCover& cover);
     // Draws what Prepare collected as the camera sees it, into the bound framebuffer.
     void Draw(const Camera& camera);
+    // The window pixels (min x, min y, max x, max y) that the collected renderers can reach as the cover's
+    // camera sees them; false when Prepare had no cover or one of them lies partly behind the camera.
+    bool ScreenBounds(Vec4& rect) const {
+        rect = _screenBounds;
+        return _screenBoundsKnown;
+    }
 
 private:
     static constexpr int kMaxShadows = 8;
@@ -88,6 +94,8 @@ private:
     std::vector<Item> _opaque, _transparent;
     Vec4 _shadows[kMaxShadows];  // centre x, bottom y, centre z, 1 / radius
     int _shadowCount = 0;
+    Vec4 _screenBounds{0};
+    bool _screenBoundsKnown = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace {
 
 constexpr int kSweepEveryFrames = 300;
 
-// How the UI's opaque pieces take part in a screen camera's pass.
-enum class UiOcclusion { None, DepthOnly, DrawnFirst };
+// How a screen camera's pass makes room for the UI drawn over it: not at all, by marking the opaque UI's
+// depth first, or by leaving the UI's backdrop out of its clear (the UI then goes over it in list order).
+enum class UiOcclusion { None, DepthOnly, Backdrop };
 
 // A window's or target's pixels, rows top to bottom, opaque.
 std::shared_ptr<Texture> ReadPixels(int x, int y, int w, int h) {
@@ -62,6 +64,9 @@ struct GlRenderer::Impl {
     // left out.
     void Prepare(const Camera* cull);
     void DrawCamera(Camera& camera, UiOcclusion ui);
+    // The window pixels the collected renderers and the built effects can reach (all of them without a
+    // cover to see them through).
+    PixelRect SceneReach(const ScreenCover& through, int w, int h) const;
 };
 
 // ---- set-up ----
@@ -179,6 +184,23 @@ void GlRenderer::Impl::Prepare(const Camera* cull) {
     meshes.Prepare(cover);
 }
 
+PixelRect GlRenderer::Impl::SceneReach(const ScreenCover& through, int w, int h) const {
+    const PixelRect all{0, 0, w, h};
+    Vec4 reach;
+    if (!through.count || !meshes.ScreenBounds(reach)) return all;
+    Bounds fx;
+    if (effects.BuiltBounds(fx)) {
+        Vec4 r;
+        if (!through.Project(fx, r)) return all;
+        reach = Vec4(glm::min(Vec2(reach), Vec2(r)), glm::max(Vec2(reach.z, reach.w), Vec2(r.z, r.w)));
+    }
+    if (reach.x > reach.z || reach.y > reach.w) return {};
+    // Whole pixels, one more on each side for the rasteriser's rounding.
+    const int x0 = static_cast<int>(std::floor(reach.x)) - 1, y0 = static_cast<int>(std::floor(reach.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(reach.z)) + 1, y1 = static_cast<int>(std::ceil(reach.w)) + 1;
+    return ClipRect({x0, y0, x1 - x0, y1 - y0}, w, h);
+}
+
 void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion occlusion) {
     RenderTarget* target = camera.TargetTexture().get();
     const int w = camera.PixelWidth(), h = camera.PixelHeight();
@@ -190,25 +212,30 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion occlusion) {
     else
         state.BindFramebuffer(0);
     glViewport(0, 0, w, h);
+    const bool onScreen = !target && !postEffects;
+    const ScreenCover& camCover = &camera == cullCamera ? cover : ScreenCover{};
+    effects.Build(camera, camCover);
     if (camera.ClearMode() != CameraClear::Nothing) {
-        state.SetDepth(
-            GlDepth::TestAndWrite);  // depth writes must be on for the clear to reach the depth buffer
+        // Depth writes must be on for the clear to reach the depth buffer.
+        state.SetDepth(GlDepth::TestAndWrite);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (camera.ClearMode() == CameraClear::SolidColor || postEffects) {
             const Vec4& c = camera.ClearColor();
             glClearColor(c.r, c.g, c.b, 1.0f);
             bits |= GL_COLOR_BUFFER_BIT;
         }
-        glClear(bits);
+        if (onScreen && occlusion == UiOcclusion::Backdrop && ui.Backdrop()) {
+            // The depth under the backdrop is never looked at: whatever the scene draws there, the backdrop
+            // covers. Around it, only where the scene can reach needs the far depth.
+            if (bits & GL_COLOR_BUFFER_BIT) glClear(GL_COLOR_BUFFER_BIT);
+            ui.ClearDepthAroundBackdrop(SceneReach(camCover, w, h));
+        } else {
+            glClear(bits);
+        }
     }
-    if (!target && !postEffects) {
-        if (occlusion == UiOcclusion::DrawnFirst)
-            ui.DrawOpaque();
-        else if (occlusion == UiOcclusion::DepthOnly)
-            ui.DepthPrepass();
-    }
+    if (onScreen && occlusion == UiOcclusion::DepthOnly) ui.DepthPrepass();
     meshes.Draw(camera);
-    effects.Draw(camera, &camera == cullCamera ? cover : ScreenCover{});
+    effects.Draw(camera);
     if (postEffects) post.Composite(camera, w, h);
 }
 
@@ -216,8 +243,9 @@ void GlRenderer::DrawFrame() {
     Impl& d = *_impl;
     d.UpdateScreenSize();
     d.ui.Prepare();
-    // With one camera on the screen and no post effects, the opaque UI is drawn right after its clear, and
-    // the scene behind it fails the depth test; with more, each marks the UI's depth after its own clear.
+    // With one camera on the screen and no post effects, the UI goes over its picture in list order, and
+    // the UI's backdrop stands in for the clear under it; with more, each marks the UI's depth after its
+    // own clear, and the UI is depth-tested against that at the end.
     int screenCameras = 0, cameras = 0;
     Camera* only = nullptr;
     for (Camera* c : Camera::AllByDepth()) {
@@ -227,13 +255,13 @@ void GlRenderer::DrawFrame() {
         ++screenCameras;
         only = c;
     }
-    const bool uiFirst =
+    const bool uiOver =
         screenCameras == 1 && only->ClearMode() != CameraClear::Nothing && !GlPostEffects::Wants(*only);
     // What the UI hides is left out only when no other camera (into a target) needs it this frame.
-    d.Prepare(uiFirst && cameras == 1 ? only : nullptr);
+    d.Prepare(uiOver && cameras == 1 ? only : nullptr);
     for (Camera* c : Camera::AllByDepth()) {
         if (!c->IsActiveAndEnabled()) continue;
-        d.DrawCamera(*c, uiFirst ? UiOcclusion::DrawnFirst : UiOcclusion::DepthOnly);
+        d.DrawCamera(*c, uiOver ? UiOcclusion::Backdrop : UiOcclusion::DepthOnly);
     }
     d.state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
@@ -241,7 +269,10 @@ void GlRenderer::DrawFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    d.ui.Draw(uiFirst);
+    if (uiOver)
+        d.ui.DrawInOrder();
+    else
+        d.ui.Draw();
     glBindVertexArray(0);
     if (++d.framesSinceSweep >= kSweepEveryFrames) {
         d.framesSinceSweep = 0;

@@ -33,9 +33,9 @@ void GlState::SetDepth(GlDepth mode) {
         glDisable(GL_DEPTH_TEST);
     } else {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(mode == GlDepth::Overwrite ? GL_ALWAYS : GL_LEQUAL);
     }
-    glDepthMask(mode == GlDepth::TestAndWrite ? GL_TRUE : GL_FALSE);
+    glDepthMask(mode == GlDepth::TestAndWrite || mode == GlDepth::Overwrite ? GL_TRUE : GL_FALSE);
 }
 
 void GlState::SetCull(bool on) {

@@ -9,8 +9,8 @@ namespace engine {
 // How a draw blends into the picture.
 enum class GlBlend : int { None, Alpha, Additive };
 
-// How a draw uses the depth buffer.
-enum class GlDepth : int { Off, Test, TestAndWrite };
+// How a draw uses the depth buffer: tests pass on less or equal; Overwrite writes whatever is there.
+enum class GlDepth : int { Off, Test, TestAndWrite, Overwrite };
 
 class GlState {
 public:
@@ -18,11 +18,8 @@ public:
     void BindFramebuffer(GLuint fbo);
     // Alpha: straight alpha over the picture; Additive: added, alpha kept.
     void SetBlend(GlBlend blend);
-    // Tests pass on less or equal.
     void SetDepth(GlDepth mode);
     void SetCull(bool on);
-    // Whoever sets depth state by hand says so; the next SetDepth then sets it all again.
-    void ForgetDepth() { _depthKnown = false; }
 
 private:
     GLuint _program = ~0u;

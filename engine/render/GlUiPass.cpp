@@ -55,6 +55,7 @@ void GlUiPass::Init() {
     _vertices.reserve(4096);
     _patches.reserve(1024);
     _pieces.reserve(1024);
+    _parts.reserve(64);
     _cover.reserve(64);
     _counts.reserve(256);
     _offsets.reserve(256);
@@ -99,56 +100,95 @@ void GlUiPass::Prepare() {
     _pieces.clear();
     _opaquePatches = 0;
     _cover.clear();
+    _backdrop = {};
     _prepared = true;
     if (quads.empty()) return;
 
-    // Cut the quads into pieces: a rounded quad's edge needs the distance test, its middle does not, so
-    // the edge band goes through the rounded program and the middle through the plain one (without
-    // blending when opaque).
+    // Cut the quads into pieces: only a rounded quad's corners, and the band along its edges as wide as
+    // the softness, need the distance test; the rest goes through the plain program (without blending
+    // when opaque), since every pixel there comes out at the quad's own colour.
     for (size_t qi = 0; qi < quads.size(); ++qi) {
         const UiQuad& q = quads[qi];
         const Vec2 size = q.max - q.min;
         const bool upright = q.rotationDegrees == 0;
         auto piece = [&](Vec2 lo, Vec2 hi, int features) {
+            if (lo.x >= hi.x || lo.y >= hi.y) return;
             _pieces.push_back({static_cast<uint32_t>(qi), features, lo, hi, upright,
                                Vec4(q.min + lo * size, q.min + hi * size)});
         };
         const int features = UiFeaturesOf(q);
         const float radius = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
-        const float inset = std::max(radius, q.softness) + 1;
-        const Vec2 f(inset / std::max(size.x, 1e-3f), inset / std::max(size.y, 1e-3f));
-        if ((features & kUiRounded) && !(features & kUiFill) && f.x < 0.5f && f.y < 0.5f) {
-            const int edge = features & ~kUiOpaque;
-            piece({0, 0}, {1, f.y}, edge);
-            piece({0, 1 - f.y}, {1, 1}, edge);
-            piece({0, f.y}, {f.x, 1 - f.y}, edge);
-            piece({1 - f.x, f.y}, {1, 1 - f.y}, edge);
-            piece(f, 1.0f - f, features & ~kUiRounded);
+        const Vec2 extent = glm::max(size, Vec2(1e-3f));
+        const Vec2 c = Vec2(std::max(radius, q.softness) + 1) / extent;  // a corner's square
+        const Vec2 e = Vec2(q.softness + 1) / extent;                    // the band along an edge
+        if ((features & kUiRounded) && !(features & kUiFill) && c.x < 0.5f && c.y < 0.5f) {
+            const int edge = features & ~kUiOpaque, plain = features & ~kUiRounded;
+            piece({0, 0}, c, edge);
+            piece({1 - c.x, 0}, {1, c.y}, edge);
+            piece({0, 1 - c.y}, {c.x, 1}, edge);
+            piece(1.0f - c, {1, 1}, edge);
+            piece({c.x, 0}, {1 - c.x, e.y}, edge);
+            piece({c.x, 1 - e.y}, {1 - c.x, 1}, edge);
+            piece({0, c.y}, {e.x, 1 - c.y}, edge);
+            piece({1 - e.x, c.y}, {1, 1 - c.y}, edge);
+            piece({e.x, c.y}, {1 - e.x, 1 - c.y}, plain);
+            piece({c.x, e.y}, {1 - c.x, c.y}, plain);
+            piece({c.x, 1 - c.y}, {1 - c.x, 1 - e.y}, plain);
         } else {
             piece({0, 0}, {1, 1}, (features & kUiRounded) ? features & ~kUiOpaque : features);
         }
     }
 
     // Whatever an upright opaque piece drawn later covers is cut away: a hidden pixel costs the GPU of a
-    // low-end phone nearly as much as a drawn one. A piece shrinks when the cover spans it side to side.
+    // low-end phone nearly as much as a drawn one. A piece shrinks when the cover reaches across it; a
+    // blended one is cut into the parts around the cover otherwise (while there is room for them), where
+    // an opaque one stays whole, as drawing it is cheap and it may stand in for the clear.
     for (size_t i = 0; i < _pieces.size(); ++i) {
-        Piece& p = _pieces[i];
-        if (!p.upright) continue;
+        if (!_pieces[i].upright) continue;
+        Piece p = _pieces[i];
         Vec4& r = p.rect;
+        _parts.clear();
         for (size_t j = i + 1; j < _pieces.size() && r.x < r.z && r.y < r.w; ++j) {
             const Piece& o = _pieces[j];
             if (!o.upright || !(o.features & kUiOpaque) || o.quad == p.quad) continue;
             const Vec4& c = o.rect;
+            if (c.x >= r.z || c.z <= r.x || c.y >= r.w || c.w <= r.y) continue;
             const bool spansX = c.x <= r.x && c.z >= r.z, spansY = c.y <= r.y && c.w >= r.w;
-            if (spansX && c.y <= r.y && c.w > r.y)
+            if (spansX && c.y <= r.y)
                 r.y = c.w;
-            else if (spansX && c.w >= r.w && c.y < r.w)
+            else if (spansX && c.w >= r.w)
                 r.w = c.y;
-            else if (spansY && c.x <= r.x && c.z > r.x)
+            else if (spansY && c.x <= r.x)
                 r.x = c.z;
-            else if (spansY && c.z >= r.z && c.x < r.z)
+            else if (spansY && c.z >= r.z)
                 r.z = c.x;
+            else if (!(p.features & kUiOpaque) && _parts.size() + 3 <= _parts.capacity() &&
+                     _pieces.size() + _parts.size() + 3 <= _pieces.capacity()) {
+                // Below and above the cover, then beside it; the piece goes on as the first of them.
+                const float y0 = std::max(r.y, c.y), y1 = std::min(r.w, c.w);
+                const Vec4 around[4] = {
+                    {r.x, r.y, r.z, c.y}, {r.x, c.w, r.z, r.w}, {r.x, y0, c.x, y1}, {c.z, y0, r.z, y1}};
+                bool first = true;
+                for (const Vec4& a : around) {
+                    if (a.x >= a.z || a.y >= a.w) continue;
+                    if (first) {
+                        r = a;
+                        first = false;
+                    } else {
+                        Piece part = p;
+                        part.rect = a;
+                        _parts.push_back(part);
+                    }
+                }
+            }
         }
+        // The other parts come right after this one, to be cut by what comes later in their turn.
+        _pieces[i] = p;
+        _pieces.insert(_pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, _parts.begin(), _parts.end());
+    }
+    for (Piece& p : _pieces) {
+        const Vec4& r = p.rect;
+        if (!p.upright) continue;
         if (r.x >= r.z || r.y >= r.w) {
             p.features = -1;  // wholly hidden
             continue;
@@ -183,17 +223,81 @@ void GlUiPass::Prepare() {
         _patches.push_back({p.features, p.quad});
         if (p.features & kUiOpaque) {
             ++_opaquePatches;
-            if (p.upright) _cover.push_back(p.rect);
+            if (p.upright) {
+                _cover.push_back(p.rect);
+                // The pixels whose centres lie inside the piece.
+                const int x0 = static_cast<int>(std::ceil(p.rect.x)),
+                          y0 = static_cast<int>(std::ceil(p.rect.y));
+                const int x1 = static_cast<int>(std::floor(p.rect.z)),
+                          y1 = static_cast<int>(std::floor(p.rect.w));
+                const PixelRect inside =
+                    ClipRect({x0, y0, x1 - x0, y1 - y0}, Screen::Width(), Screen::Height());
+                if (static_cast<int64_t>(inside.width) * inside.height >
+                    static_cast<int64_t>(_backdrop.width) * _backdrop.height)
+                    _backdrop = inside;
+            }
         }
     }
-    _resources.EnsureQuadIndices(_patches.size());
+    // Around a small backdrop, drawing the rest of the screen costs more than the clear it saves.
+    if (static_cast<int64_t>(_backdrop.width) * _backdrop.height * 4 <
+        static_cast<int64_t>(Screen::Width()) * Screen::Height())
+        _backdrop = {};
+    // Room after the pieces for the four strips around the backdrop.
+    _resources.EnsureQuadIndices(_patches.size() + 4);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    size_t bytes = _vertices.size() * sizeof(Vertex);
+    size_t bytes = (_vertices.size() + 16) * sizeof(Vertex);
     if (bytes > _capacity) _capacity = std::max(bytes, _capacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
+                    _vertices.data());
     glBindVertexArray(0);
+}
+
+void GlUiPass::ClearDepthAroundBackdrop(const PixelRect& within) {
+    if (!Backdrop()) return;
+    const PixelRect& r = _backdrop;
+    const int w = Screen::Width(), h = Screen::Height();
+    // Below, above, left and right of it, drawn by the plain program at the far plane.
+    const PixelRect strips[4] = {{0, 0, w, r.y},
+                                 {0, r.y + r.height, w, h - r.y - r.height},
+                                 {0, r.y, r.x, r.height},
+                                 {r.x + r.width, r.y, w - r.x - r.width, r.height}};
+    Vertex v[16];
+    int quads = 0;
+    for (const PixelRect& strip : strips) {
+        const int x0 = std::max(strip.x, within.x), y0 = std::max(strip.y, within.y);
+        const int x1 = std::min(strip.x + strip.width, within.x + within.width);
+        const int y1 = std::min(strip.y + strip.height, within.y + within.height);
+        if (x0 >= x1 || y0 >= y1) continue;
+        const Vec2 corners[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)};
+        for (const Vec2& c : corners)
+            v[quads * 4 + (&c - corners)] = {Vec3(c, 1.0f), Vec2(0), Vec4(1), Vec2(0),
+                                             Vec2(1),       Vec2(0), Vec4(0)};
+        ++quads;
+    }
+    if (!quads || !Use(0, 0)) return;
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_vertices.size() * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)), v);
+    _state.SetCull(false);
+    _state.SetBlend(GlBlend::None);
+    _state.SetDepth(GlDepth::Overwrite);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, PatchOffset(_patches.size()));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool GlUiPass::Use(int features, uint32_t quad) {
+    const int variant = features & kUiVariantMask;
+    GLuint p = Program(variant);
+    if (!p) return false;
+    _state.UseProgram(p);
+    glUniform2f(_screen[variant], static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (features & kUiTextured)
+        glBindTexture(GL_TEXTURE_2D, _resources.TextureId(UiDrawList::Current().Quads()[quad].texture));
+    return true;
 }
 
 void GlUiPass::DepthPrepass() {
@@ -205,10 +309,7 @@ void GlUiPass::DepthPrepass() {
     glUniform2f(_screen[0], static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     glUniform1f(_near, 1);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    _state.ForgetDepth();
+    _state.SetDepth(GlDepth::Overwrite);
     _state.SetBlend(GlBlend::None);
     _state.SetCull(false);
     glBindVertexArray(_vao);
@@ -234,7 +335,6 @@ void GlUiPass::DrawOpaque() {
     _state.SetBlend(GlBlend::None);
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
-    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     for (size_t end = _patches.size(); end > 0;) {
         size_t i = end - 1;
         const int features = _patches[i].features;
@@ -243,41 +343,50 @@ void GlUiPass::DrawOpaque() {
             continue;
         }
         while (i > 0 && _patches[i - 1].features == features) --i;
-        const int variant = features & kUiVariantMask;
-        if (GLuint p = Program(variant)) {
-            _state.UseProgram(p);
-            glUniform2fv(_screen[variant], 1, glm::value_ptr(screen));
+        if (Use(features, _patches[i].quad))
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
                            PatchOffset(i));
-        }
         end = i;
     }
 }
 
-void GlUiPass::Draw(bool opaqueDrawn) {
+void GlUiPass::DrawInOrder() {
     const bool prepared = std::exchange(_prepared, false);
     if (!prepared || _patches.empty()) return;
     const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     _state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
-    if (!opaqueDrawn) {
-        _state.SetDepth(GlDepth::TestAndWrite);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawOpaque();
-    }
+    _state.SetDepth(GlDepth::Off);
     _state.SetCull(false);
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
-    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    auto use = [&](int features, const std::shared_ptr<Texture>& texture) {
-        const int variant = features & kUiVariantMask;
-        GLuint p = Program(variant);
-        if (!p) return false;
-        _state.UseProgram(p);
-        glUniform2fv(_screen[variant], 1, glm::value_ptr(screen));
-        if (features & kUiTextured) glBindTexture(GL_TEXTURE_2D, _resources.TextureId(texture));
-        return true;
-    };
+    // Runs of pieces with one program, blend and texture, each over all before it.
+    for (size_t i = 0; i < _patches.size();) {
+        const int features = _patches[i].features;
+        const std::shared_ptr<Texture>& texture = quads[_patches[i].quad].texture;
+        size_t j = i + 1;
+        while (j < _patches.size() && _patches[j].features == features &&
+               (!(features & kUiTextured) || quads[_patches[j].quad].texture == texture))
+            ++j;
+        _state.SetBlend(features & kUiOpaque ? GlBlend::None : GlBlend::Alpha);
+        if (Use(features, _patches[i].quad))
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT, PatchOffset(i));
+        i = j;
+    }
+}
+
+void GlUiPass::Draw() {
+    const bool prepared = std::exchange(_prepared, false);
+    if (!prepared || _patches.empty()) return;
+    const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
+    _state.BindFramebuffer(0);
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    _state.SetDepth(GlDepth::TestAndWrite);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawOpaque();
+    _state.SetCull(false);
+    glBindSampler(0, _resources.ClampSampler());
+    glBindVertexArray(_vao);
 
     // Then the blended pieces back to front, tested against that depth; the opaque pieces between two of
     // them do not split a run, since depth already orders them.
@@ -309,7 +418,7 @@ void GlUiPass::Draw(bool opaqueDrawn) {
             _offsets.push_back(PatchOffset(j));
             j = k;
         }
-        if (use(features, texture))
+        if (Use(features, _patches[i].quad))
             glMultiDrawElements(GL_TRIANGLES, _counts.data(), GL_UNSIGNED_INT, _offsets.data(),
                                 static_cast<GLsizei>(_counts.size()));
         i = j;

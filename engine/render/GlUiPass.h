@@ -1,9 +1,10 @@
 #pragma once
 // The UI pass: the frame's UI quads (from the UI draw list) over the scene. Each quad is cut into pieces
 // drawn with the program variant they need: a rounded quad's edge band apart from its plain middle, and
-// whatever a later opaque piece covers cut away. Opaque pieces go front to back writing depth, blended
-// ones back to front tested against it; the opaque ones can also go first in a camera's pass, so that
-// the scene behind them fails the depth test.
+// whatever a later opaque piece covers cut away. Over a lone screen camera the pieces go in list order
+// after the scene, without depth; the largest opaque piece (the backdrop) then stands in for the camera's
+// clear under it. With more cameras, the opaque pieces mark their depth in each camera's pass and are
+// drawn front to back at the end, the blended ones back to front tested against them.
 
 #include <GL/glew.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 
@@ -31,13 +33,19 @@ public:
     void Prepare();
     // The upright rectangles (window pixels) that opaque pieces cover this frame.
     const std::vector<Vec4>& Cover() const { return _cover; }
+    // The window pixels that the largest opaque piece is sure to cover, when it covers a quarter of the
+    // screen or more; nullptr otherwise.
+    const PixelRect* Backdrop() const { return _backdrop.width > 0 ? &_backdrop : nullptr; }
+    // What a clear of the screen's depth does, but around the backdrop and within the rectangle only: the
+    // pixels under the backdrop keep whatever they hold until DrawInOrder covers them.
+    void ClearDepthAroundBackdrop(const PixelRect& within);
     // Marks the opaque pieces nearest in the depth buffer without drawing colour.
     void DepthPrepass();
-    // Draws the opaque pieces front to back with depth writes, into the bound framebuffer.
-    void DrawOpaque();
-    // Draws the pieces onto the screen: the opaque ones first unless a camera pass drew them already,
-    // then the blended ones. Ends the frame's UI.
-    void Draw(bool opaqueDrawn);
+    // Draws every piece onto the screen in list order, over the scene, without depth. Ends the frame's UI.
+    void DrawInOrder();
+    // Draws the pieces onto the screen after a clear of its depth: the opaque ones front to back, then the
+    // blended ones back to front tested against them. Ends the frame's UI.
+    void Draw();
 
 private:
     static constexpr int kVariants = 8;  // of the program feature bits
@@ -68,6 +76,11 @@ private:
 
     // The program of a variant, built on first use (0 when it does not build).
     GLuint Program(int features);
+    // Makes the program of the patch's variant current with the screen size and the patch's texture;
+    // false when the program does not build.
+    bool Use(int features, uint32_t quad);
+    // Draws the opaque pieces front to back with depth writes.
+    void DrawOpaque();
 
     GlState& _state;
     GlResources& _resources;
@@ -81,10 +94,12 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<Patch> _patches;
     std::vector<Piece> _pieces;
+    std::vector<Piece> _parts;  // of a piece cut around a cover
     std::vector<Vec4> _cover;
     std::vector<GLsizei> _counts;  // glMultiDrawElements runs
     std::vector<const void*> _offsets;
     size_t _opaquePatches = 0;
+    PixelRect _backdrop;
     bool _prepared = false;
 };
 

@@ -15,9 +15,9 @@ struct ScreenCover {
     Mat4 viewProj{1};
     Vec2 screen{1};  // pixel size of the picture
 
-    // The box's projection lies inside one rectangle (false when any corner is behind the camera).
-    bool Hides(const Bounds& box) const {
-        if (!count) return false;
+    // The window-pixel rectangle (min x, min y, max x, max y) that the box projects into; false when any
+    // corner is behind the camera.
+    bool Project(const Bounds& box, Vec4& rect) const {
         Vec2 lo(1e30f), hi(-1e30f);
         const Vec3 c = box.center, e = box.Extents();
         for (int i = 0; i < 8; ++i) {
@@ -28,8 +28,16 @@ struct ScreenCover {
             lo = glm::min(lo, px);
             hi = glm::max(hi, px);
         }
+        rect = Vec4(lo, hi);
+        return true;
+    }
+
+    // The box's projection lies inside one rectangle (false when any corner is behind the camera).
+    bool Hides(const Bounds& box) const {
+        Vec4 b;
+        if (!count || !Project(box, b)) return false;
         for (size_t r = 0; r < count; ++r)
-            if (lo.x >= rects[r].x && lo.y >= rects[r].y && hi.x <= rects[r].z && hi.y <= rects[r].w) return true;
+            if (b.x >= rects[r].x && b.y >= rects[r].y && b.z <= rects[r].z && b.w <= rects[r].w) return true;
         return false;
     }
 };

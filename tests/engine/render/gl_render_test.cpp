@@ -8,6 +8,7 @@
 #include "engine/render/ColorGrading.h"
 #include "engine/render/Light.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Snapshot.h"
@@ -54,8 +55,12 @@ TEST_F(GlRender, KnownBoxesShowTheirColoursAtTheirPixels) {
         Vec3 world;
         Vec4 color;
     } cases[] = {
-        {{-2, 0, 0}, {1, 0, 0, 1}},   {{2, 0, 0}, {0, 1, 0, 1}},      {{0, 2.5f, 0}, {0, 0, 1, 1}},
-        {{0, -2.5f, -3}, {1, 1, 1, 1}}, {{0.8f, -2.5f, -1}, {1, 1, 0, 1}}, {{0, 0, 0}, clear},
+        {{-2, 0, 0}, {1, 0, 0, 1}},
+        {{2, 0, 0}, {0, 1, 0, 1}},
+        {{0, 2.5f, 0}, {0, 0, 1, 1}},
+        {{0, -2.5f, -3}, {1, 1, 1, 1}},
+        {{0.8f, -2.5f, -1}, {1, 1, 0, 1}},
+        {{0, 0, 0}, clear},
         {{0, 5, 0}, clear},
     };
     for (const Case& c : cases)
@@ -75,7 +80,8 @@ TEST_F(GlRender, LitShadersFollowTheLightAndTheirColours) {
     gray->SetFloat("_Glossiness", 0);
     auto standard = Material::Create("Standard", Vec4(0.2f, 0.6f, 0.4f, 1));
     standard->SetFloat("_Glossiness", 0);
-    AddMesh(MeshKind::Box, Vec3(-2, 1, 0), Vec3(1), Material::Create("Legacy Shaders/Diffuse", Vec4(0.5f, 0.25f, 1, 1)));
+    AddMesh(MeshKind::Box, Vec3(-2, 1, 0), Vec3(1),
+            Material::Create("Legacy Shaders/Diffuse", Vec4(0.5f, 0.25f, 1, 1)));
     AddMesh(MeshKind::Box, Vec3(2, 1, 0), Vec3(1), gray)->SetBaseColor(Vec4(1, 0, 0, 1));
     AddMesh(MeshKind::Box, Vec3(-2, -1, 0), Vec3(1), standard);
     // One shared white diffuse material, coloured per part.
@@ -145,7 +151,8 @@ TEST_F(GlRender, SquareCropOfAPortraitTargetStarts420PixelsUp) {
     ASSERT_EQ(crop->Width(), 1080);
     ASSERT_EQ(crop->Height(), 1080);
     for (int y : {0, 1, 540, 1078, 1079})
-        for (int x : {0, 540, 1079}) EXPECT_LT(ColorDistance(PixelAt(*crop, x, y), Vec4(0, 1, 0, 1)), 0.02f) << x << "," << y;
+        for (int x : {0, 540, 1079})
+            EXPECT_LT(ColorDistance(PixelAt(*crop, x, y), Vec4(0, 1, 0, 1)), 0.02f) << x << "," << y;
     auto whole = target->ReadPixels();
     EXPECT_LT(ColorDistance(PixelAt(*whole, 540, 418), Vec4(1, 0, 0, 1)), 0.02f);
     EXPECT_LT(ColorDistance(PixelAt(*whole, 540, 1501), Vec4(0, 0, 1, 1)), 0.02f);
@@ -236,8 +243,9 @@ TEST_F(GlRender, TexturesShowUprightAndFollowTheirChanges) {
     GL_WINDOW_OR_SKIP(gl);
     AddCamera(Vec3(0, 0, -10), Vec3(0));
     // Top row red, green; bottom row blue, white.
-    auto texture = std::make_shared<Texture>(2, 2, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
-                                                                        0, 0, 255, 255, 255, 255, 255, 255});
+    auto texture = std::make_shared<Texture>(2, 2,
+                                             std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
+                                                                  0, 0, 255, 255, 255, 255, 255, 255});
     auto material = Material::Create("Unlit/Texture");
     material->SetTexture("_MainTex", texture);
     AddMesh(MeshKind::Quad, Vec3(0), Vec3(4, 4, 1), material);
@@ -309,16 +317,24 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
         Vec4 color;
         const char* what;
     } cases[] = {
-        {150, 150, yellow, "plain"},        {302, 102, blue, "rounded corner"}, {350, 150, yellow, "rounded centre"},
-        {120, 350, yellow, "filled half"},  {180, 350, blue, "empty half"},     {330, 330, yellow, "radial start"},
-        {370, 330, blue, "radial rest"},    {370, 370, blue, "radial rest"},    {150, 550, green, "uv window"},
-        {350, 630, yellow, "turned bar"},   {420, 550, blue, "turned bar end"},
+        {150, 150, yellow, "plain"},
+        {302, 102, blue, "rounded corner"},
+        {350, 150, yellow, "rounded centre"},
+        {120, 350, yellow, "filled half"},
+        {180, 350, blue, "empty half"},
+        {330, 330, yellow, "radial start"},
+        {370, 330, blue, "radial rest"},
+        {370, 370, blue, "radial rest"},
+        {150, 550, green, "uv window"},
+        {350, 630, yellow, "turned bar"},
+        {420, 550, blue, "turned bar end"},
         {475, 140, Vec4(1, 0, 0, 1), "opaque over a blended quad"},
         {505, 140, Vec4(1, 0.5f, 0.5f, 1), "blended over an opaque quad"},
         {455, 105, Vec4(0, 0.5f, 0.5f, 1), "blended quad beside"},
         {350, 750, yellow, "soft quad inside"},
     };
-    for (const Case& c : cases) EXPECT_LT(ColorDistance(PixelAt(*picture, c.x, c.y), c.color), 0.02f) << c.what;
+    for (const Case& c : cases)
+        EXPECT_LT(ColorDistance(PixelAt(*picture, c.x, c.y), c.color), 0.02f) << c.what;
     Vec4 edge = PixelAt(*picture, 302, 750);
     EXPECT_GT(edge.b, 0.5f) << "a soft edge lets the scene through";
     EXPECT_GT(edge.r, 0.02f);
@@ -364,6 +380,64 @@ TEST_F(GlUiCover, WhatOpaqueUiHidesStillReachesOtherCamerasAndShowsAtItsEdges) {
     side->SetTargetTexture(target);
     gl->CaptureScreen();
     EXPECT_LT(test::ColorDistance(test::PixelAt(*target->ReadPixels(), 200, 200), Vec4(1, 0, 0, 1)), 0.02f);
+}
+
+// A panel covering most of the screen stands in for the clear under it: the depth there is left as it
+// was, and the scene around it must still find the far depth each frame, wherever the scene was before.
+TEST_F(GlUiCover, ALargePanelStandsInForTheClearUnderIt) {
+    GL_WINDOW_OR_SKIP(gl);
+    const Vec4 sky(0, 0, 0.5f, 1), yellow(1, 1, 0, 1), red(1, 0, 0, 1), green(0, 1, 0, 1), white(1);
+    Camera* camera = AddCamera(Vec3(0, 0, -10), Vec3(0), sky);
+    UiQuad panel;
+    panel.min = Vec2(40, 200);
+    panel.max = Vec2(500, 900);
+    panel.color = yellow;
+    panel.cornerRadius = 30;
+    UiDrawList::Current().Add(panel);
+    auto at = [&](float x, float y, float distance) {
+        return camera->ScreenToWorldPoint(Vec3(x, y, distance));
+    };
+    auto pixel = [](const Texture& picture, int x, int y) { return PixelAt(picture, x, y); };
+
+    // A near box below the panel writes its depth there; one across the panel's left edge shows beside it.
+    MeshRenderer* near = AddUnlit(MeshKind::Box, at(270, 100, 5), Vec3(0.3f), red);
+    AddUnlit(MeshKind::Box, at(40, 500, 10), Vec3(1), green);
+    auto first = gl->CaptureScreen();
+    struct Case {
+        int x, y;
+        Vec4 color;
+        const char* what;
+    } cases[] = {
+        {270, 100, red, "near box below the panel"}, {270, 30, sky, "sky below the panel"},
+        {270, 930, sky, "sky above the panel"},      {20, 500, green, "box beside the panel"},
+        {60, 500, yellow, "panel over the box"},     {42, 500, yellow, "panel just inside its straight edge"},
+        {41, 201, sky, "panel's rounded corner"},    {270, 550, yellow, "panel's middle"},
+    };
+    for (const Case& c : cases) EXPECT_LT(ColorDistance(pixel(*first, c.x, c.y), c.color), 0.02f) << c.what;
+
+    // The next frame has a farther box where the near one was: it shows, as the depth there starts far.
+    near->Owner()->SetActive(false);
+    AddUnlit(MeshKind::Box, at(270, 100, 20), Vec3(0.5f), white);
+    auto second = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(pixel(*second, 270, 100), white), 0.02f) << "farther box after a near one";
+
+    // Then only a particle, farther still: the depth starts far where effects reach too.
+    for (MeshRenderer* r : std::vector<MeshRenderer*>(MeshRenderer::All())) r->Owner()->SetActive(false);
+    ParticleEmission e;
+    e.looping = false;
+    e.rate = 0;
+    e.bursts = {{0, 1}};
+    e.speed = {0, 0};
+    e.size = {2, 2};
+    e.lifetime = {100, 100};
+    e.startColor = red;
+    e.shape = ParticleShape::Point;
+    SceneObject* fx = _app.ActiveScene().CreateObject("Spark");
+    fx->GetTransform().SetPosition(at(270, 100, 30));
+    fx->AddComponent<ParticleEffect>(e)->Advance(0.01f);
+    auto third = gl->CaptureScreen();
+    EXPECT_LT(ColorDistance(pixel(*third, 270, 100), red), 0.05f) << "particle where boxes were";
+    EXPECT_LT(ColorDistance(pixel(*third, 20, 500), sky), 0.02f) << "sky where the box beside was";
 }
 
 }  // namespace
