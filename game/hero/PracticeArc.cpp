@@ -69,7 +69,6 @@ void PracticeArc::LateUpdate() {
     // A new run played without the arc is a normal run again; the mark lasts the whole run otherwise.
     if (gPractice && !enabled && !charging && hero->GetLandingCount() == 0 && !hero->IsJumping())
         gPractice = false;
-    hero->SetDebugPath(enabled);
     const bool show = enabled && charging;
     if (show && !gPractice) {
         gPractice = true;
@@ -77,6 +76,8 @@ void PracticeArc::LateUpdate() {
     }
     Show(show);
     if (!show) return;
+    // Sampled here rather than through the hero's own debug flag, which stays the developer's.
+    hero->DrawPath();
     const auto& path = hero->DrawnPath();
     for (size_t i = 0; i < _dots.size(); ++i)
         if (engine::SceneObject* d = _dots[i].Get()) d->GetTransform().SetPosition(path[i]);
