@@ -113,6 +113,10 @@ void GameSceneUIController::SetOffCoinAnchor(bool isOn) {
     if (SceneObject* anchor = _coinAnchor.Get()) anchor->SetActive(isOn);
 }
 
+// Whole keys, so that the table check sees every key the display uses.
+constexpr const char* kThemeKeys[3] = {"Game_CH1", "Game_CH2", "Game_CH3"};
+constexpr const char* kBossKeys[3] = {"Game_Boss_01", "Game_Boss_02", "Game_Boss_03"};
+
 engine::Routine GameSceneUIController::ShowChapterTitle() {
     const ObjectRef title = _chpaterTitle;
     if (!title) co_return;
@@ -120,7 +124,7 @@ engine::Routine GameSceneUIController::ShowChapterTitle() {
     if (const int chapter = ChapterIndex(); chapter >= 0) {
         if (engine::Label* text = _chapterText.Get()) text->SetText("CHAPTER " + std::to_string(chapter + 1));
         if (LocalizationTextSetting* theme = _chapterThemeName.Get())
-            theme->ChangeKey("Game_CH" + std::to_string(chapter + 1));
+            theme->ChangeKey(kThemeKeys[chapter]);
     }
     co_await engine::Wait(kChapterTitleSeconds);
     if (title) title->SetActive(false);
@@ -132,7 +136,7 @@ engine::Routine GameSceneUIController::StartBossModeUI() {
     warning->SetActive(true);
     if (const int chapter = ChapterIndex(); chapter >= 0)
         if (LocalizationTextSetting* name = _bossName.Get())
-            name->ChangeKey("Game_Boss_0" + std::to_string(chapter + 1));
+            name->ChangeKey(kBossKeys[chapter]);
     co_await engine::Wait(kBossWarningSeconds);
     if (warning) warning->SetActive(false);
 }
