@@ -42,8 +42,8 @@ using engine::Vec4;
 
 namespace {
 
-// Above the play area's canvas (-100), below the menus and screens that open over a run.
-constexpr int kDisplaySortOrder = 10;
+// Above the play area's canvas (-100), below the menus and every screen that opens over a run.
+constexpr int kDisplaySortOrder = -50;
 // Gap between the safe area's sides and the top row, and the height of that row's middle below the top:
 // the hearts sit right of the in-game bar's pause button, the coins at the right edge.
 constexpr float kEdge = 36;
@@ -284,7 +284,8 @@ private:
     engine::Routine Apply() {
         // After the menu's start (the shots tap it within the first frames), which sets the hearts.
         for (int i = 0; i < 40; ++i) co_await engine::NextFrame();
-        GameSceneUIController* ui = GameSceneUIController::_sharedInstance;
+        const engine::Ref<GameSceneUIController> display(GameSceneUIController::_sharedInstance);
+        GameSceneUIController* ui = display.Get();
         if (!ui) co_return;
         if (SceneObject* title = ui->GetChapterTitle()) title->SetActive(false);
         if (_state == State::Combo) {
@@ -292,15 +293,23 @@ private:
             ui->SetPlayerHeart(2);
             ui->SetOnComboUI(true);
             ui->SetComboEffect(7);
-            if (CoinUIDataController* coins = CoinUIDataController::Instance()) {
-                const int before = GameData::PlayerStatCoin();
-                coins->AddCoin(before, 6, 5, 0.6f, 0.05f);
-                GameData::SetPlayerStatCoin(before + 6);
-            }
         } else {
             ui->SetScore(42);
             ui->SetPlayerHeart(1);
-            ui->StartRoutine(ui->StartBossModeUI());
+        }
+        // Held, however slowly the frames come: coins keep flying in and the warning stays up.
+        while ((ui = display.Get())) {
+            if (_state == State::Combo) {
+                CoinUIDataController* coins = CoinUIDataController::Instance();
+                if (coins && coins->ActiveCoinParticles() == 0) {
+                    const int before = GameData::PlayerStatCoin();
+                    coins->AddCoin(before, 6, 5, 0.6f, 0.05f);
+                    GameData::SetPlayerStatCoin(before + 6);
+                }
+            } else if (SceneObject* warning = ui->GetBossModeUI(); warning && !warning->ActiveSelf()) {
+                ui->StartRoutine(ui->StartBossModeUI());
+            }
+            co_await engine::NextFrame();
         }
     }
     State _state;
