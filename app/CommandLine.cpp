@@ -76,6 +76,7 @@ std::string OutputPathProblem(const std::string& option, const std::string& path
 std::string CommandLineHelp() {
     return "Usage: brisvane [options]\n"
            "  --headless          run without a window or sound device\n"
+           "  --no-intro-waits    go from the intro to the title without the intro's fixed waits\n"
            "  --frames N          stop after N frames (N at least 1; without it, run until quit)\n"
            "  --seed N            fix every random draw\n"
            "  --data-dir DIR      keep saves and preferences in DIR\n"
@@ -111,6 +112,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         std::string v;
         if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--no-intro-waits") {
+            cl.noIntroWaits = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--frames" || a == "--seed") {

@@ -13,6 +13,8 @@ namespace brisvane {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    // The intro's fixed waits left out (timing the start-up, quick trips to the title).
+    bool noIntroWaits = false;
     uint64_t frames = 0;  // 0: run until quit (the option itself takes 1 or more)
     std::optional<uint64_t> seed;
     std::string dataDir;

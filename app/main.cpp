@@ -21,6 +21,7 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
+#include "game/app/CISceneController.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (cl->seed) engine::Random::Seed(*cl->seed);
+    if (cl->noIntroWaits) brisvane::CISceneController::SetWaitScale(0);
     engine::GameServices::SetFolderOverride(cl->servicesDir);
     auto play = brisvane::PlaySession::Create(*cl, error);
     if (!play && !error.empty()) {

@@ -1,0 +1,140 @@
+// Scene changes of the windowed game under a private X server: the game scene to the bonus stage and
+// back, each timed from the load of the target scene to its first presented frame (the scene loader's
+// fixed waits on the loading scene are left out: they are waits, not work). After two warm-up round
+// trips, ten changes must leave behind no live bytes and no objects kept across scenes.
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "VirtualDisplay.h"
+#include "content/Content.h"
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/UiModule.h"
+#include "game/app/CISceneController.h"
+#include "game/progress/GameData.h"
+
+namespace {
+std::atomic<int64_t> gLiveBytes{0};
+}  // namespace
+
+// Counts the bytes live allocations hold. GCC takes the replaced pair for a mismatch once both are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    gLiveBytes += static_cast<int64_t>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_GameBonusGameSceneChanges(benchmark::State& state) {
+    engine::Platform::Settings settings;
+    const auto folder = std::filesystem::temp_directory_path() / "brisvane-bench-scenes";
+    std::filesystem::remove_all(folder);
+    settings.dataFolder = folder.string();
+    settings.language = "en";
+    engine::Platform::Configure(settings);
+    std::string why;
+    auto display = engine::test::VirtualDisplay::Start(why);
+    if (!display) {
+        state.SkipWithError(("no display: " + why).c_str());
+        return;
+    }
+    brisvane::GameData::SetOpeningWatched(true);
+    brisvane::CISceneController::SetWaitScale(0);
+    std::vector<double> toBonus, toGame;
+    int64_t keptBytes = 0;
+    int64_t keptObjects = 0;
+    {
+        engine::GlRenderer::Settings window;
+        window.vsync = false;
+        std::unique_ptr<engine::GlRenderer> gl = engine::GlRenderer::Create(window, why);
+        if (!gl) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::App app;
+        engine::InputModule input(true);
+        engine::UiModule ui;
+        app.AddModule(&input);
+        app.AddModule(&ui);
+        app.AddModule(gl.get());
+        static const bool registered = (brisvane::content::RegisterAll(), true);
+        (void)registered;
+        app.LoadSceneNow("CIScene");
+        for (int i = 0; i < 600 && app.ActiveScene().Name() != "GameScene"; ++i) app.Frame(1 / 60.0f);
+        for (int i = 0; i < 30; ++i) app.Frame(1 / 60.0f);
+        // One change: the target scene loaded and its first frame on screen.
+        auto change = [&](const char* scene) {
+            const Clock::time_point t0 = Clock::now();
+            app.LoadSceneNow(scene);
+            app.Frame(1 / 60.0f);
+            glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            // The scene runs a moment, as a player would see it.
+            for (int i = 0; i < 20; ++i) app.Frame(1 / 60.0f);
+            return ms;
+        };
+        for (auto _ : state) {
+            for (int i = 0; i < 2; ++i) {
+                change("BonusScene");
+                change("GameScene");
+            }
+            const int64_t bytesBefore = gLiveBytes.load();
+            const int64_t objectsBefore = static_cast<int64_t>(app.PersistentScene().ObjectCount());
+            for (int i = 0; i < 5; ++i) {
+                const double b = change("BonusScene");
+                const double g = change("GameScene");
+                toBonus.push_back(b);
+                toGame.push_back(g);
+                state.SetIterationTime((b + g) / 2000.0);
+            }
+            keptBytes = gLiveBytes.load() - bytesBefore;
+            keptObjects = static_cast<int64_t>(app.PersistentScene().ObjectCount()) - objectsBefore;
+        }
+        app.RemoveModule(gl.get());
+    }
+    engine::Preferences::CloseShared();
+    state.counters["to_bonus_ms"] = Median(toBonus);
+    state.counters["to_game_ms"] = Median(toGame);
+    state.counters["kept_bytes_after_ten"] = static_cast<double>(std::max<int64_t>(0, keptBytes));
+    state.counters["kept_objects_after_ten"] = static_cast<double>(std::max<int64_t>(0, keptObjects));
+}
+BENCHMARK(BM_GameBonusGameSceneChanges)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
