@@ -123,8 +123,7 @@ engine::Routine GameSceneUIController::ShowChapterTitle() {
     title->SetActive(true);
     if (const int chapter = ChapterIndex(); chapter >= 0) {
         if (engine::Label* text = _chapterText.Get()) text->SetText("CHAPTER " + std::to_string(chapter + 1));
-        if (LocalizationTextSetting* theme = _chapterThemeName.Get())
-            theme->ChangeKey(kThemeKeys[chapter]);
+        if (LocalizationTextSetting* theme = _chapterThemeName.Get()) theme->ChangeKey(kThemeKeys[chapter]);
     }
     co_await engine::Wait(kChapterTitleSeconds);
     if (title) title->SetActive(false);
@@ -135,8 +134,7 @@ engine::Routine GameSceneUIController::StartBossModeUI() {
     if (!warning) co_return;
     warning->SetActive(true);
     if (const int chapter = ChapterIndex(); chapter >= 0)
-        if (LocalizationTextSetting* name = _bossName.Get())
-            name->ChangeKey(kBossKeys[chapter]);
+        if (LocalizationTextSetting* name = _bossName.Get()) name->ChangeKey(kBossKeys[chapter]);
     co_await engine::Wait(kBossWarningSeconds);
     if (warning) warning->SetActive(false);
 }
