@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/NumberLabel.h"
@@ -258,6 +259,22 @@ TEST_F(InGameDisplayTest, RestartOnTheStartBlockLeavesItAlone) {
     Ui().Restart();
     EXPECT_TRUE(start->ActiveSelf());
     EXPECT_FALSE(run.Log().ContainsFragment("no hero to dress"));
+}
+
+// The display stays off the title screen and comes up with the run.
+TEST_F(InGameDisplayTest, DrawsOnlyOnceTheTitleIsLeft) {
+    MainUIController* menu = MainUIController::Instance();
+    ASSERT_NE(menu, nullptr);
+    auto* canvas = Ui().Owner()->GetComponentInParent<engine::Canvas>();
+    ASSERT_FALSE(menu->GetStartTouchStatus()) << "the fixture starts the run";
+    EXPECT_TRUE(canvas->Enabled());
+    menu->RestartGame();
+    run.Frames(1);
+    EXPECT_FALSE(canvas->Enabled()) << "the title screen shows the display";
+    EXPECT_TRUE(Ui().Owner()->ActiveInHierarchy()) << "its routines must keep running";
+    menu->TouchToStart();
+    run.Frames(1);
+    EXPECT_TRUE(canvas->Enabled());
 }
 
 // The pause, revive and menu screens reach the display and the coin counter through the run's hooks.
