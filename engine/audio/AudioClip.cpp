@@ -31,6 +31,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
     if (!file) {
         Log::Error("Audio clip \"" + std::string(assetPath) +
                    "\" not found (no .wav or .ogg in the asset roots)");
+        // Remembered as missing: the next call answers at once, without searching or logging again.
+        cache.emplace(std::string(assetPath), nullptr);
         return nullptr;
     }
     AudioMixer& mixer = AudioMixer::Get();

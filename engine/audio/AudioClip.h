@@ -13,7 +13,7 @@ namespace engine {
 class AudioClip {
 public:
     // The clip at an asset path, loaded on first use; null (and a log line naming the path) when there is
-    // no such file or it cannot be decoded.
+    // no such file or it cannot be decoded. A missing file is looked for once, so asking again costs nothing.
     static std::shared_ptr<AudioClip> Load(std::string_view assetPath);
     // Forgets every loaded clip (tests that change the asset roots).
     static void ClearCache();
