@@ -45,10 +45,11 @@ namespace {
 // Above the play area's canvas (-100), below the menus and every screen that opens over a run.
 constexpr int kDisplaySortOrder = -50;
 // Gap between the safe area's sides and the top row, and the height of that row's middle below the top:
-// the hearts sit right of the in-game bar's pause button, the coins at the right edge.
+// the hearts sit right of the in-game bar's pause button, placed from the middle as that button is (so
+// wider screens keep them apart), the coins at the right edge.
 constexpr float kEdge = 36;
 constexpr float kRowY = -130;
-constexpr float kHeartsX = 210;
+constexpr float kHeartsX = -330;
 const Vec4 kGold = engine::ColorFromHex("#FFD84A");
 const Vec4 kBand = Vec4(0.10f, 0.10f, 0.18f, 0.55f);
 const Vec4 kWarningRed = engine::ColorFromHex("#E5484DE6");
@@ -134,7 +135,7 @@ void AddComboPop(SceneObject* combo) {
 SceneObject* BuildHearts(SceneObject* display) {
     constexpr float kHeart = 100, kGap = 14;
     UiRect* holder =
-        Element(display, "Heart", {0, 1}, {0, 0.5f}, {kHeartsX, kRowY}, {3 * kHeart + 2 * kGap, 92});
+        Element(display, "Heart", {0.5f, 1}, {0, 0.5f}, {kHeartsX, kRowY}, {3 * kHeart + 2 * kGap, 92});
     for (int i = 0; i < 3; ++i) {
         UiRect* r = Element(holder->Owner(), "Heart_" + std::to_string(i), {0, 0.5f}, {0, 0.5f},
                             {static_cast<float>(i) * (kHeart + kGap), 0}, {kHeart, kHeart * 116 / 128});
