@@ -12,14 +12,14 @@
 #include "content/FloorTiles.h"
 #include "engine/core/App.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
-#include "engine/core/Scene.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/FloorTileManager.h"
-#include "game/level/HeroFacts.h"
 #include "game/level/GameController.h"
+#include "game/level/HeroFacts.h"
 #include "game/progress/GameData.h"
 
 using namespace brisvane;

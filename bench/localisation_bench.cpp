@@ -76,7 +76,8 @@ void BM_SwitchLanguageWith200Labels(benchmark::State& state) {
     engine::Time::Reset();
     {
         engine::App app;
-        auto* manager = app.ActiveScene().CreateObject("Localization")
+        auto* manager = app.ActiveScene()
+                            .CreateObject("Localization")
                             ->AddComponent<brisvane::LocalizationParsingManager>();
         const char* keys[] = {"Button_Yes", "Button_No", "Game_CH1", "Pop_Quit_Title", "Loading_Text"};
         for (int i = 0; i < 200; ++i) {

@@ -15,9 +15,13 @@ Vec3 AnimationTrack::Evaluate(float t) const {
     float span = b.time - a.time;
     float u = span > 0 ? (t - a.time) / span : 1.0f;
     switch (interpolation) {
-        case CurveInterpolation::Step: return a.value;
-        case CurveInterpolation::Smooth: u = u * u * (3.0f - 2.0f * u); break;
-        case CurveInterpolation::Linear: break;
+        case CurveInterpolation::Step:
+            return a.value;
+        case CurveInterpolation::Smooth:
+            u = u * u * (3.0f - 2.0f * u);
+            break;
+        case CurveInterpolation::Linear:
+            break;
     }
     return a.value + (b.value - a.value) * u;
 }

@@ -29,7 +29,9 @@ int Crossings(float prev, float now, float e, bool loop, bool inclusive) {
 
 Animator::Animator() = default;
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
 
 Animator::~Animator() = default;
 
@@ -69,7 +71,8 @@ namespace {
 template <class Values>
 auto* Find(const AnimatorController* c, Values& values, int hash, AnimatorParameterType type) {
     int i = c ? c->FindParameter(hash) : -1;
-    if (i < 0 || c->Parameters()[i].type != type || i >= static_cast<int>(values.size())) return decltype(&values[0])(nullptr);
+    if (i < 0 || c->Parameters()[i].type != type || i >= static_cast<int>(values.size()))
+        return decltype(&values[0])(nullptr);
     return &values[i];
 }
 }  // namespace
@@ -102,7 +105,9 @@ int Animator::GetInteger(int hash) const {
     auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Int);
     return v ? v->i : 0;
 }
-bool Animator::HasParameter(int hash) const { return _controller && _controller->FindParameter(hash) >= 0; }
+bool Animator::HasParameter(int hash) const {
+    return _controller && _controller->FindParameter(hash) >= 0;
+}
 
 // ---- States ----
 
@@ -124,7 +129,9 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
     return Info(_state >= 0 ? _state : _controller->EntryState());
 }
 
-bool Animator::HasState(int, int stateHash) const { return _controller && _controller->FindState(stateHash) >= 0; }
+bool Animator::HasState(int, int stateHash) const {
+    return _controller && _controller->FindState(stateHash) >= 0;
+}
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     Play(StringToHash(state), layer, normalizedTime);
@@ -134,7 +141,8 @@ void Animator::Play(int stateHash, int, float normalizedTime) {
     if (!_controller) return;
     int to = _controller->FindState(stateHash);
     if (to < 0) {
-        Log::Warning("Animator on \"" + Owner()->Path() + "\": no state with hash " + std::to_string(stateHash));
+        Log::Warning("Animator on \"" + Owner()->Path() + "\": no state with hash " +
+                     std::to_string(stateHash));
         return;
     }
     if (!_bound) Bind();
@@ -252,15 +260,25 @@ bool Animator::TransitionReady(const AnimatorController::Transition& t, float pr
         float x = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = x > c.threshold; break;
-            case ConditionMode::Less: ok = x < c.threshold; break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = x < c.threshold;
+                break;
             case ConditionMode::Equals:
-                ok = type == AnimatorParameterType::Int ? v.i == static_cast<int>(std::lround(c.threshold)) : x == c.threshold;
+                ok = type == AnimatorParameterType::Int ? v.i == static_cast<int>(std::lround(c.threshold))
+                                                        : x == c.threshold;
                 break;
             case ConditionMode::NotEqual:
-                ok = type == AnimatorParameterType::Int ? v.i != static_cast<int>(std::lround(c.threshold)) : x != c.threshold;
+                ok = type == AnimatorParameterType::Int ? v.i != static_cast<int>(std::lround(c.threshold))
+                                                        : x != c.threshold;
                 break;
         }
         if (!ok) return false;
@@ -291,7 +309,8 @@ void Animator::ApplyPose() {
 void Animator::RestorePose(int state) {
     const AnimatorStateDesc& sd = _controller->Desc().states[state];
     uint32_t first = _controller->States()[state].firstTrack;
-    for (size_t j = 0; j < sd.tracks.size(); ++j) _binder.Restore(_trackSlots[first + j], sd.tracks[j].property);
+    for (size_t j = 0; j < sd.tracks.size(); ++j)
+        _binder.Restore(_trackSlots[first + j], sd.tracks[j].property);
 }
 
 void Animator::OnDisable() {
@@ -324,7 +343,8 @@ void Animator::OnStateExit(std::string_view state, StateCallback fn) {
     AddCallback({kExit, StringToHash(state), 0, std::move(fn)});
 }
 void Animator::OnEvent(std::string_view eventName, std::function<void()> fn) {
-    AddCallback({kEvent, StringToHash(eventName), 0, [fn = std::move(fn)](Animator&, const AnimatorStateInfo&) { fn(); }});
+    AddCallback({kEvent, StringToHash(eventName), 0,
+                 [fn = std::move(fn)](Animator&, const AnimatorStateInfo&) { fn(); }});
 }
 void Animator::AddTimedEvent(std::string_view state, float normalizedTime, std::function<void()> fn) {
     AddCallback({kTimed, StringToHash(state), normalizedTime,

@@ -44,7 +44,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Build(AnimatorCont
         st.timeParameter = -1;
         if (!s.timeParameter.empty()) {
             st.timeParameter = c->FindParameter(AnimatorHash(s.timeParameter));
-            if (st.timeParameter < 0) where("state \"" + s.name + "\" follows unknown parameter \"" + s.timeParameter + "\"");
+            if (st.timeParameter < 0)
+                where("state \"" + s.name + "\" follows unknown parameter \"" + s.timeParameter + "\"");
         }
         st.timeParameterScale = s.timeParameterScale;
         st.firstTrack = static_cast<uint32_t>(track);
@@ -67,7 +68,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Build(AnimatorCont
             where("transition to unknown state \"" + t.to + "\"");
             return false;
         }
-        Transition tr{to, static_cast<uint32_t>(c->_conditions.size()), 0, t.hasExitTime, t.exitTime, t.offset,
+        Transition tr{to,
+                      static_cast<uint32_t>(c->_conditions.size()),
+                      0,
+                      t.hasExitTime,
+                      t.exitTime,
+                      t.offset,
                       t.canTransitionToSelf};
         for (const AnimatorConditionDesc& cond : t.conditions) {
             int p = c->FindParameter(AnimatorHash(cond.parameter));

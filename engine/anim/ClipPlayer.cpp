@@ -65,7 +65,9 @@ bool ClipPlayer::IsPlaying(std::string_view name) const {
     return _playing && c && c->name == name;
 }
 
-const AnimationClip* ClipPlayer::Current() const { return _current >= 0 ? _clips[_current].clip.get() : nullptr; }
+const AnimationClip* ClipPlayer::Current() const {
+    return _current >= 0 ? _clips[_current].clip.get() : nullptr;
+}
 
 float ClipPlayer::NormalizedTime() const {
     const AnimationClip* c = Current();

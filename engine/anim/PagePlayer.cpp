@@ -69,9 +69,13 @@ void PagePlayer::SetTrackTime(float seconds) {
     if (_page) Apply();
 }
 
-bool PagePlayer::IsComplete() const { return _page && !_loop && _trackTime >= _page->duration; }
+bool PagePlayer::IsComplete() const {
+    return _page && !_loop && _trackTime >= _page->duration;
+}
 
-void PagePlayer::Update() { Advance(Time::DeltaTime()); }
+void PagePlayer::Update() {
+    Advance(Time::DeltaTime());
+}
 
 void PagePlayer::Advance(float seconds) {
     if (!_page || _timeScale == 0) return;

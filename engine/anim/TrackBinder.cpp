@@ -32,11 +32,15 @@ void TrackBinder::Apply(int slot, const AnimationTrack& track, float t) {
     Transform& tr = o->GetTransform();
     bool offset = track.blend == TrackBlend::Offset;
     switch (track.property) {
-        case TrackProperty::LocalPosition: tr.SetLocalPosition(offset ? s.restPosition + v : v); break;
+        case TrackProperty::LocalPosition:
+            tr.SetLocalPosition(offset ? s.restPosition + v : v);
+            break;
         case TrackProperty::LocalEulerAngles:
             tr.SetLocalRotation(offset ? s.restRotation * EulerToQuat(v) : EulerToQuat(v));
             break;
-        case TrackProperty::LocalScale: tr.SetLocalScale(offset ? s.restScale * v : v); break;
+        case TrackProperty::LocalScale:
+            tr.SetLocalScale(offset ? s.restScale * v : v);
+            break;
     }
 }
 
@@ -46,9 +50,15 @@ void TrackBinder::Restore(int slot, TrackProperty property) {
     if (!o) return;
     Transform& tr = o->GetTransform();
     switch (property) {
-        case TrackProperty::LocalPosition: tr.SetLocalPosition(s.restPosition); break;
-        case TrackProperty::LocalEulerAngles: tr.SetLocalRotation(s.restRotation); break;
-        case TrackProperty::LocalScale: tr.SetLocalScale(s.restScale); break;
+        case TrackProperty::LocalPosition:
+            tr.SetLocalPosition(s.restPosition);
+            break;
+        case TrackProperty::LocalEulerAngles:
+            tr.SetLocalRotation(s.restRotation);
+            break;
+        case TrackProperty::LocalScale:
+            tr.SetLocalScale(s.restScale);
+            break;
     }
 }
 

@@ -27,7 +27,9 @@ AudioManager* AudioManager::GetSharedInstance() {
     return m;
 }
 
-void AudioManager::Start() { SetSfxMute(IsSfxMute()); }
+void AudioManager::Start() {
+    SetSfxMute(IsSfxMute());
+}
 
 void AudioManager::OnDestroy() {
     if (_audioManager.Get() == this) _audioManager.Reset();
@@ -45,8 +47,9 @@ engine::AudioSource* AudioManager::AddBgmAudioClip(const std::string& path, bool
     return source;
 }
 
-std::shared_ptr<engine::AudioClip> AudioManager::Add2DAudioClip(const std::string& path, const std::string& key,
-                                                                float volume, bool isLoop) {
+std::shared_ptr<engine::AudioClip> AudioManager::Add2DAudioClip(const std::string& path,
+                                                                const std::string& key, float volume,
+                                                                bool isLoop) {
     if (engine::AudioSource* existing = GetAudioSource(key)) return existing->Clip();  // registered once
     std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::Load(path);
     engine::SceneObject* child = Owner()->GetScene()->CreateObject(key, Owner());
@@ -157,7 +160,8 @@ void AudioManager::StopBGM() {
 
 int AudioManager::GetPlayingBgmIndex() const {
     for (size_t i = 0; i < _bgmAudioSourceList.size(); ++i)
-        if (engine::AudioSource* s = _bgmAudioSourceList[i].Get(); s && s->IsPlaying()) return static_cast<int>(i);
+        if (engine::AudioSource* s = _bgmAudioSourceList[i].Get(); s && s->IsPlaying())
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -175,7 +179,9 @@ void AudioManager::SetMute(bool isMute) {
         if (engine::AudioSource* s = ref.Get()) s->SetMute(isMute);
 }
 
-bool AudioManager::IsBgmMute() const { return engine::Preferences::Shared().GetInt("IsBgmMute", 0) != 0; }
+bool AudioManager::IsBgmMute() const {
+    return engine::Preferences::Shared().GetInt("IsBgmMute", 0) != 0;
+}
 
 void AudioManager::SetSfxMute(bool isMute) {
     engine::Preferences& prefs = engine::Preferences::Shared();
@@ -184,7 +190,9 @@ void AudioManager::SetSfxMute(bool isMute) {
     engine::AudioListener::SetVolume(isMute ? 0.0f : 1.0f);
 }
 
-bool AudioManager::IsSfxMute() const { return engine::Preferences::Shared().GetInt("IsSfxMute", 0) != 0; }
+bool AudioManager::IsSfxMute() const {
+    return engine::Preferences::Shared().GetInt("IsSfxMute", 0) != 0;
+}
 
 void AudioManager::Describe(nlohmann::json& out) const {
     out["tracks"] = _bgmAudioSourceList.size();

@@ -33,8 +33,8 @@ public:
     // Appends a music track (2D, ignoring the listener's volume and pause) and returns its source.
     engine::AudioSource* AddBgmAudioClip(const std::string& path, bool isLoop);
     // Registers a named 2D source on a child named key; returns its clip. volume is not applied.
-    std::shared_ptr<engine::AudioClip> Add2DAudioClip(const std::string& path, const std::string& key, float volume,
-                                                      bool isLoop);
+    std::shared_ptr<engine::AudioClip> Add2DAudioClip(const std::string& path, const std::string& key,
+                                                      float volume, bool isLoop);
     // The source registered under key, or null.
     engine::AudioSource* GetAudioSource(const std::string& key) const;
     // Plays the named source; its clip, or null when it has none.
@@ -44,7 +44,8 @@ public:
     bool GetIsAudioSourcePlaying(const std::string& key);
     // Plays a clip once on the manager's own source.
     void PlaySimpleSound(const std::string& path, float volume, bool ignoreListenerVolume);
-    void PlaySimpleSound(const std::shared_ptr<engine::AudioClip>& clip, float volume, bool ignoreListenerVolume);
+    void PlaySimpleSound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
+                         bool ignoreListenerVolume);
     // Starts a track unless it already plays, stopping the others.
     void PlayBGM(int track, float pitch);
     // Plays a track from silence up to the music volume over duration seconds; returns its source.

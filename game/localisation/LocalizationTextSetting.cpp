@@ -9,7 +9,9 @@
 namespace brisvane {
 namespace {
 
-LocalizationParsingManager* Manager() { return LocalizationParsingManager::instance(); }
+LocalizationParsingManager* Manager() {
+    return LocalizationParsingManager::instance();
+}
 
 const std::string* Lookup(std::string_view k) {
     LocalizationParsingManager* m = Manager();
@@ -23,7 +25,9 @@ std::string CurrentFont() {
 
 }  // namespace
 
-void LocalizationTextSetting::Awake() { _text = GetComponent<engine::Label>(); }
+void LocalizationTextSetting::Awake() {
+    _text = GetComponent<engine::Label>();
+}
 
 void LocalizationTextSetting::Start() {
     if (!_onLocalizationAction) Install(LocalizationParsingManager::MakeAction([this] { OnChange(); }));
@@ -97,7 +101,8 @@ void LocalizationTextSetting::TextConnect(const std::string& connectKey, const s
     });
 }
 
-void LocalizationTextSetting::ReplaceLocalizationText(const std::string& oldText, const std::string& newText) {
+void LocalizationTextSetting::ReplaceLocalizationText(const std::string& oldText,
+                                                      const std::string& newText) {
     Install(LocalizationParsingManager::MakeAction([this, oldText, newText] {
         engine::Label* label = TextControl();
         const std::string* t = Lookup(key);
@@ -107,7 +112,8 @@ void LocalizationTextSetting::ReplaceLocalizationText(const std::string& oldText
         }
         std::string s = *t;
         if (!oldText.empty())
-            for (size_t pos = s.find(oldText); pos != std::string::npos; pos = s.find(oldText, pos + newText.size()))
+            for (size_t pos = s.find(oldText); pos != std::string::npos;
+                 pos = s.find(oldText, pos + newText.size()))
                 s.replace(pos, oldText.size(), newText);
         if (label) {
             label->SetText(s);

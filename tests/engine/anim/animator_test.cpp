@@ -1,5 +1,7 @@
 // Animator state machines: parameters, transitions, normalised time, callbacks, events, motion.
 
+#include "engine/anim/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +10,9 @@
 #include <vector>
 
 #include "HeadlessApp.h"
-#include "engine/physics/CountingNew.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CountingNew.h"
 
 using namespace engine;
 
@@ -95,14 +96,22 @@ TEST_F(AnimatorTest, TransitionsTable) {
         {"normalised time grows past 1 on a loop", [](Animator&) {}, 2.0f, "Idle", 1.25f},
         {"a trigger leads to its state", [](Animator& a) { a.SetTrigger("PlayerJump"); }, 0.1f, "Jump", 0.0f},
         {"the trigger was used up", [](Animator&) {}, 0.1f, "Jump", 0.2f},
-        {"exit time and a bool together", [](Animator& a) { a.SetBool("Grounded", false); }, 0.5f, "Jump", 1.2f},
+        {"exit time and a bool together", [](Animator& a) { a.SetBool("Grounded", false); }, 0.5f, "Jump",
+         1.2f},
         {"the bool completes it", [](Animator& a) { a.SetBool("Grounded", true); }, 0.1f, "Land", 0.0f},
         {"a state without conditions leaves at its exit time", [](Animator&) {}, 0.5f, "Idle", 0.0f},
         {"a float condition", [](Animator& a) { a.SetFloat("PlayerReady", 5); }, 0.1f, "Ready", 0.2f},
-        {"the state time follows the parameter", [](Animator& a) { a.SetFloat("PlayerReady", 12.5f); }, 3.0f, "Ready", 0.5f},
-        {"an int condition from any state", [](Animator& a) { a.SetInteger("Lives", 0); }, 0.1f, "Death", 0.0f},
+        {"the state time follows the parameter", [](Animator& a) { a.SetFloat("PlayerReady", 12.5f); }, 3.0f,
+         "Ready", 0.5f},
+        {"an int condition from any state", [](Animator& a) { a.SetInteger("Lives", 0); }, 0.1f, "Death",
+         0.0f},
         {"any-state transitions do not restart their own state", [](Animator&) {}, 0.3f, "Death", 0.3f},
-        {"a transition's offset", [](Animator& a) { a.SetInteger("Lives", 2); a.SetTrigger("PlayerIdle"); }, 0.1f, "Idle", 0.25f},
+        {"a transition's offset",
+         [](Animator& a) {
+             a.SetInteger("Lives", 2);
+             a.SetTrigger("PlayerIdle");
+         },
+         0.1f, "Idle", 0.25f},
     };
     for (const Row& r : rows) {
         r.act(*animator);
@@ -207,7 +216,9 @@ TEST_F(AnimatorTest, OneDescriptionServesManyAnimators) {
     auto shared = HeroController();
     std::vector<Animator*> many;
     for (int i = 0; i < 3; ++i)
-        many.push_back(app.ActiveScene().CreateObject(std::string("a").append(std::to_string(i)))->AddComponent<Animator>(shared));
+        many.push_back(app.ActiveScene()
+                           .CreateObject(std::string("a").append(std::to_string(i)))
+                           ->AddComponent<Animator>(shared));
     many[1]->SetTrigger("PlayerJump");
     for (Animator* a : many) a->Advance(0.1f);
     EXPECT_TRUE(many[0]->GetCurrentAnimatorStateInfo().IsName("Idle"));

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
-#include "engine/physics/CountingNew.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CountingNew.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
@@ -62,9 +62,9 @@ TEST_F(EffectsTest, RateAndLoopingBurstsAndTheParticleCap) {
         size_t expected;
     };
     const Case cases[] = {
-        {100, 0, 1000, 0.5f, 50},   // rate over half a second
-        {0, 5, 1000, 2.5f, 15},     // a burst at the start of each of three cycles
-        {100, 0, 20, 0.5f, 20},     // capped
+        {100, 0, 1000, 0.5f, 50},  // rate over half a second
+        {0, 5, 1000, 2.5f, 15},    // a burst at the start of each of three cycles
+        {100, 0, 20, 0.5f, 20},    // capped
     };
     for (const Case& c : cases) {
         ParticleEmission e;

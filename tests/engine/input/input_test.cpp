@@ -1,13 +1,13 @@
 // The input facade driven the way tests and the window drive it.
 
-#include <gtest/gtest.h>
+#include "engine/input/Input.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
 #include "VirtualDisplay.h"
 #include "engine/core/SceneObject.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/platform/Platform.h"
 
@@ -216,4 +216,6 @@ TEST_F(InputTest, WindowPointsBecomePixelsFromTheBottomLeft) {
 }  // namespace engine
 
 // The system's D-Bus library (opened by SDL) keeps a connection cache for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -26,7 +26,8 @@ std::string Read(const fs::path& p) {
 void KeysIn(const std::string& text, std::set<std::string>& keys) {
     static const std::regex use(
         R"re((?:ChangeKey|LocalizationText|TextConnect|LocalizationTextSetting>|SetLocalizedKey|LocalizedKey)\s*\(\s*"([A-Za-z0-9_]+)")re");
-    for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) keys.insert((*it)[1].str());
+    for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it)
+        keys.insert((*it)[1].str());
 }
 
 std::set<std::string> KeysUsedInSources(const fs::path& root) {
@@ -57,7 +58,8 @@ TEST(KeyUsageTest, EveryUsedKeyIsInEveryTable) {
     const std::set<std::string> used = KeysUsedInSources(assets.parent_path());
     for (const char* code : {"en", "ko", "ja", "zh-Hans", "zh-Hant"}) {
         SCOPED_TRACE(code);
-        auto result = LocalizationTable::Parse(Read(assets / "Localization" / (std::string("BRV_") + code + ".xml")));
+        auto result =
+            LocalizationTable::Parse(Read(assets / "Localization" / (std::string("BRV_") + code + ".xml")));
         ASSERT_TRUE(result.Ok()) << result.error;
         for (const std::string& k : used) EXPECT_TRUE(result.table.Contains(k)) << "missing key " << k;
     }

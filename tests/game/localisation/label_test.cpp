@@ -1,10 +1,11 @@
 // Localised labels: default refresh, replacing and chaining operations, language changes.
 
+#include "engine/ui/Label.h"
+
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
 #include "engine/platform/Platform.h"
-#include "engine/ui/Label.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
 
@@ -20,7 +21,8 @@ protected:
         manager = app.ActiveScene().CreateObject("Localization")->AddComponent<LocalizationParsingManager>();
     }
     // A label object with its text control and the localisation component, started.
-    std::pair<engine::Label*, LocalizationTextSetting*> MakeLabel(const std::string& name, const std::string& key,
+    std::pair<engine::Label*, LocalizationTextSetting*> MakeLabel(const std::string& name,
+                                                                  const std::string& key,
                                                                   const std::string& designText = "design") {
         engine::SceneObject* o = app.ActiveScene().CreateObject(name);
         auto* label = o->AddComponent<engine::Label>();
@@ -60,7 +62,8 @@ TEST_F(LabelTest, ChainsRebuildAfterALanguageChange) {
     EXPECT_EQ(label->Text(), ch1 + " - " + boss1);
 
     manager->ChangeLanguage(Lang::Japanese);
-    EXPECT_EQ(label->Text(), *manager->LocalizationText("Game_CH1") + " - " + *manager->LocalizationText("Game_Boss_01"));
+    EXPECT_EQ(label->Text(),
+              *manager->LocalizationText("Game_CH1") + " - " + *manager->LocalizationText("Game_Boss_01"));
 
     // Chaining twice adds the step twice.
     setting->AddWordBehind("!");
