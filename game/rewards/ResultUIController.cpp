@@ -42,7 +42,10 @@ void Show(const engine::Ref<C>& c, bool on) {
 
 // Colour grading and blur go together over this screen.
 void CameraEffects(bool on) {
-    if (RunHooks* run = RunHooks::_current) run->SetBlur(on);
+    if (RunHooks* run = RunHooks::_current) {
+        run->SetBlur(on);
+        run->SetColorGrading(on);
+    }
 }
 
 }  // namespace
