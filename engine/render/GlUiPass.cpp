@@ -11,6 +11,7 @@
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlState.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
 
 namespace engine {
@@ -56,12 +57,17 @@ void GlUiPass::Init() {
     _patches.reserve(1024);
     _pieces.reserve(1024);
     _parts.reserve(64);
+    _quadTextures.reserve(512);
+    _batches.reserve(1024);
+    _order.reserve(1024);
+    _atlas.Init();
     _cover.reserve(64);
     _counts.reserve(256);
     _offsets.reserve(256);
 }
 
 void GlUiPass::Shutdown() {
+    _atlas.Shutdown();
     glDeleteBuffers(1, &_vbo);
     glDeleteVertexArrays(1, &_vao);
     _vbo = _vao = 0;
@@ -93,6 +99,40 @@ GLuint GlUiPass::Program(int features) {
 
 // ---- the frame ----
 
+void GlUiPass::PlaceTextures(const std::vector<UiQuad>& quads) {
+    // When the atlas is full but holds pictures this frame does not show, it starts again empty (once a
+    // frame), and what this frame shows goes back in; the pictures left over keep their own textures.
+    _atlas.BeginFrame();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        _quadTextures.clear();
+        bool full = false;
+        for (const UiQuad& q : quads) {
+            QuadTexture t{0, Vec2(0), Vec2(1)};
+            if (q.texture && !_atlas.Place(q.texture, t.origin, t.scale)) {
+                full = full || GlUiAtlas::Fits(*q.texture);
+                t = {_resources.TextureId(q.texture), Vec2(0), Vec2(1)};
+            } else if (q.texture) {
+                t.id = _atlas.Texture();
+            }
+            _quadTextures.push_back(t);
+        }
+        if (!full || attempt == 1 || !_atlas.HoldsOthers()) return;
+        _atlas.Clear();
+    }
+}
+
+void GlUiPass::Corners(const UiQuad& q, const Piece& p, Vec2 corners[4]) {
+    const Vec2 size = q.max - q.min;
+    const Vec2 centre = (q.min + q.max) * 0.5f;
+    const float rad = glm::radians(q.rotationDegrees);
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const Vec2 local[4] = {p.lo, {p.hi.x, p.lo.y}, p.hi, {p.lo.x, p.hi.y}};
+    for (int c = 0; c < 4; ++c) {
+        const Vec2 d = (local[c] - 0.5f) * size;
+        corners[c] = centre + Vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+    }
+}
+
 void GlUiPass::Prepare() {
     const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     _vertices.clear();
@@ -103,6 +143,7 @@ void GlUiPass::Prepare() {
     _backdrop = {};
     _prepared = true;
     if (quads.empty()) return;
+    PlaceTextures(quads);
 
     // Cut the quads into pieces: only a rounded quad's corners, and the band along its edges as wide as
     // the softness, need the distance test; the rest goes through the plain program (without blending
@@ -114,7 +155,7 @@ void GlUiPass::Prepare() {
         auto piece = [&](Vec2 lo, Vec2 hi, int features) {
             if (lo.x >= hi.x || lo.y >= hi.y) return;
             _pieces.push_back({static_cast<uint32_t>(qi), features, lo, hi, upright,
-                               Vec4(q.min + lo * size, q.min + hi * size)});
+                               Vec4(q.min + lo * size, q.min + hi * size), 0});
         };
         const int features = UiFeaturesOf(q);
         const float radius = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
@@ -199,13 +240,48 @@ void GlUiPass::Prepare() {
         p.hi = (Vec2(r.z, r.w) - q.min) / size;
     }
 
-    for (const Piece& p : _pieces) {
+    // Batches: a piece joins the latest batch of its program and texture unless a batch after that one
+    // overlaps it, so that the pieces go in a few calls and each still goes over whatever it overlaps
+    // and came before it.
+    _batches.clear();
+    _order.clear();
+    for (uint32_t i = 0; i < _pieces.size(); ++i) {
+        Piece& p = _pieces[i];
         if (p.features < 0) continue;
+        Vec2 corners[4];
+        Corners(quads[p.quad], p, corners);
+        Vec4 bounds(corners[0], corners[0]);
+        for (const Vec2& c : corners)
+            bounds = Vec4(glm::min(Vec2(bounds), c), glm::max(Vec2(bounds.z, bounds.w), c));
+        const GLuint texture = (p.features & kUiTextured) ? _quadTextures[p.quad].id : 0;
+        size_t target = _batches.size();
+        for (size_t b = _batches.size(); b-- > 0;) {
+            const Batch& batch = _batches[b];
+            if (batch.features == p.features && batch.texture == texture) {
+                target = b;
+                break;
+            }
+            const Vec4& o = batch.bounds;
+            if (o.x < bounds.z && bounds.x < o.z && o.y < bounds.w && bounds.y < o.w) break;
+        }
+        if (target == _batches.size()) {
+            _batches.push_back({p.features, texture, bounds});
+        } else {
+            Vec4& o = _batches[target].bounds;
+            o = Vec4(glm::min(Vec2(o), Vec2(bounds)), glm::max(Vec2(o.z, o.w), Vec2(bounds.z, bounds.w)));
+        }
+        p.batch = static_cast<uint32_t>(target);
+        _order.push_back(i);
+    }
+    std::sort(_order.begin(), _order.end(), [&](uint32_t a, uint32_t b) {
+        return _pieces[a].batch != _pieces[b].batch ? _pieces[a].batch < _pieces[b].batch : a < b;
+    });
+
+    for (uint32_t index : _order) {
+        const Piece& p = _pieces[index];
         const UiQuad& q = quads[p.quad];
+        const QuadTexture& t = _quadTextures[p.quad];
         const Vec2 size = q.max - q.min;
-        const Vec2 centre = (q.min + q.max) * 0.5f;
-        const float rad = glm::radians(q.rotationDegrees);
-        const float cs = std::cos(rad), sn = std::sin(rad);
         const Vec2 shape(std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y)), q.softness);
         const Vec4 fill(static_cast<float>(static_cast<int>(q.fill)), q.fillAmount,
                         static_cast<float>(q.fillOrigin & 3), q.fillClockwise ? 1.0f : 0.0f);
@@ -213,14 +289,16 @@ void GlUiPass::Prepare() {
         // them sit in front of the scene, in the nearest thousandth of the depth range.
         const float depth =
             -1.0f + 0.002f * (1.0f - static_cast<float>(p.quad + 1) / static_cast<float>(quads.size() + 2));
+        Vec2 corners[4];
+        Corners(q, p, corners);
         const Vec2 local[4] = {p.lo, {p.hi.x, p.lo.y}, p.hi, {p.lo.x, p.hi.y}};
-        for (const Vec2& l : local) {
-            Vec2 d = (l - 0.5f) * size;
-            Vec2 r(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
-            Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
-            _vertices.push_back({Vec3(centre + r, depth), uv, q.color, l, size, shape, fill});
+        for (int c = 0; c < 4; ++c) {
+            const Vec2& l = local[c];
+            const Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
+            _vertices.push_back(
+                {Vec3(corners[c], depth), t.origin + uv * t.scale, q.color, l, size, shape, fill});
         }
-        _patches.push_back({p.features, p.quad});
+        _patches.push_back({p.features, (p.features & kUiTextured) ? t.id : 0});
         if (p.features & kUiOpaque) {
             ++_opaquePatches;
             if (p.upright) {
@@ -289,14 +367,13 @@ void GlUiPass::ClearDepthAroundBackdrop(const PixelRect& within) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-bool GlUiPass::Use(int features, uint32_t quad) {
+bool GlUiPass::Use(int features, GLuint texture) {
     const int variant = features & kUiVariantMask;
     GLuint p = Program(variant);
     if (!p) return false;
     _state.UseProgram(p);
     glUniform2f(_screen[variant], static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    if (features & kUiTextured)
-        glBindTexture(GL_TEXTURE_2D, _resources.TextureId(UiDrawList::Current().Quads()[quad].texture));
+    if (features & kUiTextured) glBindTexture(GL_TEXTURE_2D, texture);
     return true;
 }
 
@@ -343,7 +420,7 @@ void GlUiPass::DrawOpaque() {
             continue;
         }
         while (i > 0 && _patches[i - 1].features == features) --i;
-        if (Use(features, _patches[i].quad))
+        if (Use(features, _patches[i].texture))
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
                            PatchOffset(i));
         end = i;
@@ -353,23 +430,21 @@ void GlUiPass::DrawOpaque() {
 void GlUiPass::DrawInOrder() {
     const bool prepared = std::exchange(_prepared, false);
     if (!prepared || _patches.empty()) return;
-    const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     _state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
     _state.SetDepth(GlDepth::Off);
     _state.SetCull(false);
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
-    // Runs of pieces with one program, blend and texture, each over all before it.
+    // Each batch one call, each over all before it.
     for (size_t i = 0; i < _patches.size();) {
-        const int features = _patches[i].features;
-        const std::shared_ptr<Texture>& texture = quads[_patches[i].quad].texture;
+        const Patch& first = _patches[i];
         size_t j = i + 1;
-        while (j < _patches.size() && _patches[j].features == features &&
-               (!(features & kUiTextured) || quads[_patches[j].quad].texture == texture))
+        while (j < _patches.size() && _patches[j].features == first.features &&
+               _patches[j].texture == first.texture)
             ++j;
-        _state.SetBlend(features & kUiOpaque ? GlBlend::None : GlBlend::Alpha);
-        if (Use(features, _patches[i].quad))
+        _state.SetBlend(first.features & kUiOpaque ? GlBlend::None : GlBlend::Alpha);
+        if (Use(first.features, first.texture))
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT, PatchOffset(i));
         i = j;
     }
@@ -378,7 +453,6 @@ void GlUiPass::DrawInOrder() {
 void GlUiPass::Draw() {
     const bool prepared = std::exchange(_prepared, false);
     if (!prepared || _patches.empty()) return;
-    const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     _state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
     _state.SetDepth(GlDepth::TestAndWrite);
@@ -398,7 +472,7 @@ void GlUiPass::Draw() {
             ++i;
             continue;
         }
-        const std::shared_ptr<Texture>& texture = quads[_patches[i].quad].texture;
+        const GLuint texture = _patches[i].texture;
         _counts.clear();
         _offsets.clear();
         size_t j = i;
@@ -408,17 +482,15 @@ void GlUiPass::Draw() {
                 ++j;
                 continue;
             }
-            if (p.features != features || ((features & kUiTextured) && quads[p.quad].texture != texture))
-                break;
+            if (p.features != features || p.texture != texture) break;
             size_t k = j + 1;
-            while (k < _patches.size() && _patches[k].features == features &&
-                   (!(features & kUiTextured) || quads[_patches[k].quad].texture == texture))
+            while (k < _patches.size() && _patches[k].features == features && _patches[k].texture == texture)
                 ++k;
             _counts.push_back(static_cast<GLsizei>((k - j) * 6));
             _offsets.push_back(PatchOffset(j));
             j = k;
         }
-        if (Use(features, _patches[i].quad))
+        if (Use(features, texture))
             glMultiDrawElements(GL_TRIANGLES, _counts.data(), GL_UNSIGNED_INT, _offsets.data(),
                                 static_cast<GLsizei>(_counts.size()));
         i = j;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/GlUiAtlas.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 
@@ -63,7 +65,7 @@ private:
     // A piece of a quad drawn with one program.
     struct Patch {
         int features;
-        uint32_t quad;  // index in the draw list, for its texture
+        GLuint texture;  // when textured
     };
     // A piece before it becomes vertices: its part of the quad, and its window rectangle when unturned.
     struct Piece {
@@ -72,13 +74,29 @@ private:
         Vec2 lo, hi;  // 0..1 across the quad
         bool upright;
         Vec4 rect;  // window pixels, upright pieces only
+        uint32_t batch;
+    };
+    // Where a quad's texture is drawn from: its own, or its place in the atlas.
+    struct QuadTexture {
+        GLuint id;
+        Vec2 origin, scale;  // of the quad's uv in the texture's
+    };
+    // Pieces drawn in one call, and the window box around them.
+    struct Batch {
+        int features;
+        GLuint texture;
+        Vec4 bounds;
     };
 
     // The program of a variant, built on first use (0 when it does not build).
     GLuint Program(int features);
-    // Makes the program of the patch's variant current with the screen size and the patch's texture;
+    // Makes the program of the variant current with the screen size and the texture (when textured);
     // false when the program does not build.
-    bool Use(int features, uint32_t quad);
+    bool Use(int features, GLuint texture);
+    // Finds each quad's texture: in the atlas when it goes there, its own otherwise.
+    void PlaceTextures(const std::vector<UiQuad>& quads);
+    // The four window corners of a piece, counter-clockwise from its bottom-left.
+    static void Corners(const UiQuad& quad, const Piece& piece, Vec2 corners[4]);
     // Draws the opaque pieces front to back with depth writes.
     void DrawOpaque();
 
@@ -95,6 +113,10 @@ private:
     std::vector<Patch> _patches;
     std::vector<Piece> _pieces;
     std::vector<Piece> _parts;  // of a piece cut around a cover
+    std::vector<QuadTexture> _quadTextures;
+    std::vector<Batch> _batches;
+    std::vector<uint32_t> _order;  // visible pieces in batch order
+    GlUiAtlas _atlas;
     std::vector<Vec4> _cover;
     std::vector<GLsizei> _counts;  // glMultiDrawElements runs
     std::vector<const void*> _offsets;

@@ -349,6 +349,73 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneWithCornersAndFills) {
     EXPECT_LT(ColorDistance(PixelAt(*layered, 150, 150), yellow), 0.02f);
 }
 
+// UI pictures share one texture where they fit: each still shows its own texels, follows its changes
+// and its size, and those that do not fit (too large, or too many at once) show as well.
+TEST_F(GlRender, UiPicturesShowTheirOwnTexelsWhereverTheyAreKept) {
+    GL_WINDOW_OR_SKIP(gl);
+    AddCamera(Vec3(0, 0, -10), Vec3(0));
+    auto solid = [](int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = r;
+            rgba[i + 1] = g;
+            rgba[i + 2] = b;
+            rgba[i + 3] = 255;
+        }
+        return std::make_shared<Texture>(w, h, std::move(rgba));
+    };
+    std::vector<std::shared_ptr<Texture>> pictures;
+    std::vector<Vec4> colors;
+    auto add = [&](int size, int i) {
+        const uint8_t r = static_cast<uint8_t>(40 + i * 4), g = static_cast<uint8_t>(250 - i * 5);
+        const uint8_t b = static_cast<uint8_t>((i * 37) % 256);
+        pictures.push_back(solid(size, size, r, g, b));
+        colors.push_back(Vec4(r, g, b, 255) / 255.0f);
+    };
+    auto check = [&](const char* when) {
+        UiDrawList& ui = UiDrawList::Current();
+        ui.Clear();
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            UiQuad q;
+            q.min = Vec2(20 + (i % 7) * 70, 20 + (i / 7) * 70);
+            q.max = q.min + Vec2(50);
+            q.texture = pictures[i];
+            ui.Add(q);
+        }
+        auto picture = gl->CaptureScreen();
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const int x = static_cast<int>(45 + (i % 7) * 70), y = static_cast<int>(45 + (i / 7) * 70);
+            EXPECT_LT(ColorDistance(PixelAt(*picture, x, y), colors[i]), 0.02f) << when << ", picture " << i;
+        }
+    };
+    for (int i = 0; i < 10; ++i) add(64, i);
+    check("first frame");
+    check("again");
+
+    // One changes its texels, two their size (one grows past its old room), one is replaced by a new one.
+    pictures[3]->SetPixels(64, 64, solid(64, 64, 0, 0, 255)->Pixels());
+    colors[3] = Vec4(0, 0, 1, 1);
+    pictures[5]->SetPixels(20, 10, solid(20, 10, 255, 255, 255)->Pixels());
+    colors[5] = Vec4(1);
+    pictures[1]->SetPixels(150, 150, solid(150, 150, 0, 0, 0)->Pixels());
+    colors[1] = Vec4(0, 0, 0, 1);
+    pictures[7] = solid(16, 16, 255, 0, 0);
+    colors[7] = Vec4(1, 0, 0, 1);
+    check("after changes");
+
+    // 48 pictures of 200 x 200 texels are more than one shared texture holds; one of 300 x 300 never goes.
+    pictures.clear();
+    colors.clear();
+    for (int i = 0; i < 48; ++i) add(200, i);
+    add(300, 48);
+    check("too many");
+    pictures[2]->SetPixels(200, 200, solid(200, 200, 0, 255, 0)->Pixels());
+    colors[2] = Vec4(0, 1, 0, 1);
+    pictures[40]->SetPixels(200, 200, solid(200, 200, 255, 255, 0)->Pixels());
+    colors[40] = Vec4(1, 1, 0, 1);
+    check("too many, after changes");
+}
+
 }  // namespace
 }  // namespace engine
 
