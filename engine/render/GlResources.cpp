@@ -20,12 +20,14 @@ void GlResources::Init() {
 
     glGenSamplers(1, &_samplerRepeat);
     glGenSamplers(1, &_samplerClamp);
-    for (GLuint s : {_samplerRepeat, _samplerClamp}) {
-        GLint wrap = s == _samplerRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glGenSamplers(1, &_samplerNearest);
+    for (GLuint s : {_samplerRepeat, _samplerClamp, _samplerNearest}) {
+        const GLint wrap = s == _samplerRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        const GLint filter = s == _samplerNearest ? GL_NEAREST : GL_LINEAR;
         glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
-        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter);
     }
     glGenBuffers(1, &_quadIbo);
 }
@@ -37,8 +39,9 @@ void GlResources::Shutdown() {
     glDeleteTextures(1, &_white);
     glDeleteSamplers(1, &_samplerRepeat);
     glDeleteSamplers(1, &_samplerClamp);
+    glDeleteSamplers(1, &_samplerNearest);
     glDeleteBuffers(1, &_quadIbo);
-    _white = _samplerRepeat = _samplerClamp = _quadIbo = 0;
+    _white = _samplerRepeat = _samplerClamp = _samplerNearest = _quadIbo = 0;
 }
 
 // ---- textures ----

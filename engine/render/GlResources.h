@@ -40,6 +40,8 @@ public:
 
     GLuint RepeatSampler() const { return _samplerRepeat; }
     GLuint ClampSampler() const { return _samplerClamp; }
+    // Clamped, nearest texel.
+    GLuint NearestSampler() const { return _samplerNearest; }
 
     // Two triangles for each quad of four vertices (0 1 2, 0 2 3), as 32-bit indices.
     GLuint QuadIndices() const { return _quadIbo; }
@@ -66,7 +68,7 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::unordered_map<const Texture*, GlTexture> _textures;
     GLuint _white = 0;
-    GLuint _samplerRepeat = 0, _samplerClamp = 0;
+    GLuint _samplerRepeat = 0, _samplerClamp = 0, _samplerNearest = 0;
     GLuint _quadIbo = 0;
     size_t _quadIboQuads = 0;
     GLuint _quadUsers[4] = {};  // vertex arrays that draw quads

@@ -29,35 +29,45 @@ void GlUiAtlas::Clear() {
     _top = 0;
 }
 
-bool GlUiAtlas::Fits(const engine::Texture& picture) {
-    return picture.Width() > 0 && picture.Height() > 0 && picture.Width() <= kMaxPicture &&
-           picture.Height() <= kMaxPicture;
+bool GlUiAtlas::Fits(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxPicture && height <= kMaxPicture;
 }
 
 bool GlUiAtlas::Place(const std::shared_ptr<engine::Texture>& picture, Vec2& origin, Vec2& scale) {
-    if (!Fits(*picture)) return false;
-    const int w = picture->Width(), h = picture->Height();
+    const std::weak_ptr<void> owner = picture;
+    return Place(picture.get(), &owner, picture->Version(), picture->Width(), picture->Height(),
+                 picture->Pixels().data(), origin, scale);
+}
+
+bool GlUiAtlas::Place(const void* key, uint64_t version, int width, int height, const uint8_t* rgba,
+                      Vec2& origin, Vec2& scale) {
+    return Place(key, nullptr, version, width, height, rgba, origin, scale);
+}
+
+bool GlUiAtlas::Place(const void* key, const std::weak_ptr<void>* owner, uint64_t version, int w, int h,
+                      const uint8_t* rgba, Vec2& origin, Vec2& scale) {
+    if (!Fits(w, h)) return false;
     Slot* slot = nullptr;
     for (Slot& s : _slots)
-        if (s.picture == picture.get()) {
+        if (s.key == key) {
             slot = &s;
             break;
         }
-    // A slot whose picture is gone, or was replaced by another at the same address, or changed size, is
-    // given up; its room comes back with the next Clear.
-    if (slot && (slot->owner.lock() != picture || slot->width != w || slot->height != h)) {
-        slot->picture = nullptr;
+    // A slot whose texture is gone, or was replaced by another at the same address, or that changed size,
+    // is given up; its room comes back with the next Clear.
+    if (slot && ((owner && slot->owner.lock() != owner->lock()) || slot->width != w || slot->height != h)) {
+        slot->key = nullptr;
         slot = nullptr;
     }
     if (!slot) {
         int x = 0, y = 0;
         if (_slots.size() == _slots.capacity() || !Allocate(w + 2, h + 2, x, y)) return false;
-        _slots.push_back({picture.get(), picture, picture->Version(), _frame, x + 1, y + 1, w, h});
+        _slots.push_back({key, owner ? *owner : std::weak_ptr<void>(), version, _frame, x + 1, y + 1, w, h});
         slot = &_slots.back();
-        Upload(*picture, slot->x, slot->y);
-    } else if (slot->version != picture->Version()) {
-        slot->version = picture->Version();
-        Upload(*picture, slot->x, slot->y);
+        Upload(rgba, w, h, slot->x, slot->y);
+    } else if (slot->version != version) {
+        slot->version = version;
+        Upload(rgba, w, h, slot->x, slot->y);
     }
     slot->frame = _frame;
     origin = Vec2(static_cast<float>(slot->x), static_cast<float>(slot->y)) / static_cast<float>(kSize);
@@ -67,7 +77,7 @@ bool GlUiAtlas::Place(const std::shared_ptr<engine::Texture>& picture, Vec2& ori
 
 bool GlUiAtlas::HoldsOthers() const {
     for (const Slot& s : _slots)
-        if (!s.picture || s.frame != _frame) return true;
+        if (!s.key || s.frame != _frame) return true;
     return false;
 }
 
@@ -88,12 +98,10 @@ bool GlUiAtlas::Allocate(int width, int height, int& x, int& y) {
     return true;
 }
 
-void GlUiAtlas::Upload(const engine::Texture& picture, int x, int y) {
-    const int w = picture.Width(), h = picture.Height();
+void GlUiAtlas::Upload(const uint8_t* rgba, int w, int h, int x, int y) {
     const int sw = w + 2;
-    const uint8_t* src = picture.Pixels().data();
     for (int row = 0; row < h + 2; ++row) {
-        const uint8_t* line = src + static_cast<size_t>(std::clamp(row - 1, 0, h - 1)) * w * 4;
+        const uint8_t* line = rgba + static_cast<size_t>(std::clamp(row - 1, 0, h - 1)) * w * 4;
         uint8_t* out = &_staging[static_cast<size_t>(row) * sw * 4];
         std::memcpy(out, line, 4);
         std::memcpy(out + 4, line, static_cast<size_t>(w) * 4);

@@ -34,8 +34,12 @@ public:
     // Where the picture lies: its (0, 0) and (1, 1) corners in atlas uv are origin and origin + scale.
     // Uploads it when new or changed. False when it does not go in: too large, or no room left.
     bool Place(const std::shared_ptr<engine::Texture>& picture, Vec2& origin, Vec2& scale);
-    // The picture is small enough to go in (an empty one never does).
-    static bool Fits(const engine::Texture& picture);
+    // The same for texels the caller keeps (rows top first), known by a key that stays theirs while they
+    // keep it, and a version that changes with them.
+    bool Place(const void* key, uint64_t version, int width, int height, const uint8_t* rgba, Vec2& origin,
+               Vec2& scale);
+    // A picture of that size is small enough to go in (an empty one never does).
+    static bool Fits(int width, int height);
     // Some of the room holds pictures that this frame has not placed (gone, changed or unused).
     bool HoldsOthers() const;
     // Forgets every picture; they are uploaded again as they are placed.
@@ -43,8 +47,8 @@ public:
 
 private:
     struct Slot {
-        const engine::Texture* picture;
-        std::weak_ptr<engine::Texture> owner;
+        const void* key;            // nullptr once given up
+        std::weak_ptr<void> owner;  // of a texture
         uint64_t version;
         uint64_t frame;           // the last that placed it
         int x, y, width, height;  // the picture's texels, border excluded
@@ -53,9 +57,11 @@ private:
         int y, height, used;
     };
 
+    bool Place(const void* key, const std::weak_ptr<void>* owner, uint64_t version, int width, int height,
+               const uint8_t* rgba, Vec2& origin, Vec2& scale);
     // Room for a picture with its border; false when there is none.
     bool Allocate(int width, int height, int& x, int& y);
-    void Upload(const engine::Texture& picture, int x, int y);
+    void Upload(const uint8_t* rgba, int width, int height, int x, int y);
 
     GLuint _texture = 0;
     std::vector<Slot> _slots;

@@ -18,7 +18,39 @@ namespace engine {
 namespace {
 
 // Which program variant a quad needs; kUiOpaque draws without blending (not a program bit).
-enum UiFeature : int { kUiTextured = 1, kUiRounded = 2, kUiFill = 4, kUiVariantMask = 7, kUiOpaque = 8 };
+// kUiTexelExact samples the nearest texel (not a program bit either).
+enum UiFeature : int {
+    kUiTextured = 1,
+    kUiRounded = 2,
+    kUiFill = 4,
+    kUiVariantMask = 7,
+    kUiOpaque = 8,
+    kUiTexelExact = 16
+};
+
+// An upright textured quad on whole pixels with one texel a pixel: every pixel centre falls on a texel
+// centre, where filtering reads that texel alone, so the nearest texel is the same picture for less work.
+bool TexelExact(const UiQuad& q) {
+    if (!q.texture || q.rotationDegrees != 0) return false;
+    const Vec2 texels = glm::abs(q.uvMax - q.uvMin) * Vec2(q.texture->Width(), q.texture->Height());
+    const Vec2 size = q.max - q.min;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    return std::fabs(size.x - texels.x) < 1e-3f && std::fabs(size.y - texels.y) < 1e-3f && whole(q.min.x) &&
+           whole(q.min.y) && whole(q.uvMin.x * q.texture->Width()) && whole(q.uvMin.y * q.texture->Height());
+}
+
+// Two textured quads on the same rectangle with plain edges and pictures of one size (a text's outline
+// and its fill).
+bool Stackable(const UiQuad& a, const UiQuad& b) {
+    auto plain = [](const UiQuad& q) {
+        return q.texture && q.cornerRadius <= 0 && q.softness <= 0 &&
+               (q.fill == FillMethod::None || q.fillAmount >= 1);
+    };
+    return plain(a) && plain(b) && a.min == b.min && a.max == b.max && a.uvMin == b.uvMin &&
+           a.uvMax == b.uvMax && a.rotationDegrees == b.rotationDegrees &&
+           a.texture->Width() == b.texture->Width() && a.texture->Height() == b.texture->Height() &&
+           GlUiAtlas::Fits(a.texture->Width(), a.texture->Height());
+}
 
 int UiFeaturesOf(const UiQuad& q) {
     int f = 0;
@@ -26,6 +58,7 @@ int UiFeaturesOf(const UiQuad& q) {
     if (q.cornerRadius > 0 || q.softness > 0) f |= kUiRounded;
     if (q.fill != FillMethod::None && q.fillAmount < 1) f |= kUiFill;
     if (!q.texture && q.color.a >= 1) f |= kUiOpaque;
+    if (TexelExact(q)) f |= kUiTexelExact;
     return f;
 }
 
@@ -58,6 +91,7 @@ void GlUiPass::Init() {
     _pieces.reserve(1024);
     _parts.reserve(64);
     _quadTextures.reserve(512);
+    _stacks.reserve(128);
     _batches.reserve(1024);
     _order.reserve(1024);
     _atlas.Init();
@@ -102,15 +136,30 @@ GLuint GlUiPass::Program(int features) {
 void GlUiPass::PlaceTextures(const std::vector<UiQuad>& quads) {
     // When the atlas is full but holds pictures this frame does not show, it starts again empty (once a
     // frame), and what this frame shows goes back in; the pictures left over keep their own textures.
+    ++_frame;
     _atlas.BeginFrame();
     for (int attempt = 0; attempt < 2; ++attempt) {
         _quadTextures.clear();
         bool full = false;
-        for (const UiQuad& q : quads) {
-            QuadTexture t{0, Vec2(0), Vec2(1)};
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const UiQuad& q = quads[i];
+            QuadTexture t{0, Vec2(0), Vec2(1), QuadTexture::kAlone};
+            if (i + 1 < quads.size() && Stackable(q, quads[i + 1])) {
+                const Stack* stack = Combine(q, quads[i + 1]);
+                if (stack && _atlas.Place(stack, stack->version, stack->width, stack->height,
+                                          stack->rgba.data(), t.origin, t.scale)) {
+                    t.id = _atlas.Texture();
+                    t.role = QuadTexture::kStacked;
+                    _quadTextures.push_back(t);
+                    _quadTextures.push_back({0, Vec2(0), Vec2(1), QuadTexture::kStackedAway});
+                    ++i;
+                    continue;
+                }
+                full = full || stack;
+            }
             if (q.texture && !_atlas.Place(q.texture, t.origin, t.scale)) {
-                full = full || GlUiAtlas::Fits(*q.texture);
-                t = {_resources.TextureId(q.texture), Vec2(0), Vec2(1)};
+                full = full || GlUiAtlas::Fits(q.texture->Width(), q.texture->Height());
+                t = {_resources.TextureId(q.texture), Vec2(0), Vec2(1), QuadTexture::kAlone};
             } else if (q.texture) {
                 t.id = _atlas.Texture();
             }
@@ -119,6 +168,57 @@ void GlUiPass::PlaceTextures(const std::vector<UiQuad>& quads) {
         if (!full || attempt == 1 || !_atlas.HoldsOthers()) return;
         _atlas.Clear();
     }
+}
+
+const GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over) {
+    // The stack of these two pictures, or else one no frame drew lately to make it in.
+    Stack* stack = nullptr;
+    for (Stack& s : _stacks)
+        if (s.under == under.texture.get() && s.over == over.texture.get()) {
+            stack = &s;
+            break;
+        }
+    const bool same =
+        stack && stack->underOwner.lock() == under.texture && stack->overOwner.lock() == over.texture &&
+        stack->underVersion == under.texture->Version() && stack->overVersion == over.texture->Version() &&
+        stack->underColor == under.color && stack->overColor == over.color;
+    if (!stack) {
+        for (Stack& s : _stacks)
+            if (s.frame + 1 < _frame && (!stack || s.frame < stack->frame)) stack = &s;
+        if (!stack && _stacks.size() < _stacks.capacity()) {
+            _stacks.emplace_back();
+            stack = &_stacks.back();
+        }
+        if (!stack) return nullptr;
+    }
+    stack->frame = _frame;
+    if (same) return stack;
+    stack->under = under.texture.get();
+    stack->over = over.texture.get();
+    stack->underOwner = under.texture;
+    stack->overOwner = over.texture;
+    stack->underVersion = under.texture->Version();
+    stack->overVersion = over.texture->Version();
+    stack->underColor = under.color;
+    stack->overColor = over.color;
+    ++stack->version;
+    stack->width = under.texture->Width();
+    stack->height = under.texture->Height();
+    // The fill over the outline, each in its colour, as one picture of straight alpha: drawn over
+    // anything, it gives what drawing the two in turn gives (within a step of the last bit).
+    const size_t texels = static_cast<size_t>(stack->width) * stack->height;
+    stack->rgba.resize(texels * 4);
+    const uint8_t* a = under.texture->Pixels().data();
+    const uint8_t* b = over.texture->Pixels().data();
+    for (size_t i = 0; i < texels * 4; i += 4) {
+        const Vec4 lo = Vec4(a[i], a[i + 1], a[i + 2], a[i + 3]) / 255.0f * under.color;
+        const Vec4 hi = Vec4(b[i], b[i + 1], b[i + 2], b[i + 3]) / 255.0f * over.color;
+        const float alpha = hi.a + lo.a * (1 - hi.a);
+        const Vec3 rgb = alpha > 0 ? (Vec3(hi) * hi.a + Vec3(lo) * (lo.a * (1 - hi.a))) / alpha : Vec3(0);
+        const Vec4 out = glm::clamp(Vec4(rgb, alpha), 0.0f, 1.0f) * 255.0f + 0.5f;
+        for (int c = 0; c < 4; ++c) stack->rgba[i + c] = static_cast<uint8_t>(out[c]);
+    }
+    return stack;
 }
 
 void GlUiPass::Corners(const UiQuad& q, const Piece& p, Vec2 corners[4]) {
@@ -149,6 +249,7 @@ void GlUiPass::Prepare() {
     // the softness, need the distance test; the rest goes through the plain program (without blending
     // when opaque), since every pixel there comes out at the quad's own colour.
     for (size_t qi = 0; qi < quads.size(); ++qi) {
+        if (_quadTextures[qi].role == QuadTexture::kStackedAway) continue;
         const UiQuad& q = quads[qi];
         const Vec2 size = q.max - q.min;
         const bool upright = q.rotationDegrees == 0;
@@ -295,8 +396,8 @@ void GlUiPass::Prepare() {
         for (int c = 0; c < 4; ++c) {
             const Vec2& l = local[c];
             const Vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, l.x), glm::mix(q.uvMax.y, q.uvMin.y, l.y));
-            _vertices.push_back(
-                {Vec3(corners[c], depth), t.origin + uv * t.scale, q.color, l, size, shape, fill});
+            _vertices.push_back({Vec3(corners[c], depth), t.origin + uv * t.scale,
+                                 t.role == QuadTexture::kStacked ? Vec4(1) : q.color, l, size, shape, fill});
         }
         _patches.push_back({p.features, (p.features & kUiTextured) ? t.id : 0});
         if (p.features & kUiOpaque) {
@@ -373,7 +474,11 @@ bool GlUiPass::Use(int features, GLuint texture) {
     if (!p) return false;
     _state.UseProgram(p);
     glUniform2f(_screen[variant], static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    if (features & kUiTextured) glBindTexture(GL_TEXTURE_2D, texture);
+    if (features & kUiTextured) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0,
+                      (features & kUiTexelExact) ? _resources.NearestSampler() : _resources.ClampSampler());
+    }
     return true;
 }
 

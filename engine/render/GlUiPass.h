@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,6 +21,7 @@ namespace engine {
 
 class GlResources;
 class GlState;
+class Texture;
 
 class GlUiPass {
 public:
@@ -80,6 +82,22 @@ private:
     struct QuadTexture {
         GLuint id;
         Vec2 origin, scale;  // of the quad's uv in the texture's
+        // Drawn as the picture of itself and the next quad together (in white), or not at all (the next
+        // quad of such a pair).
+        enum Role : uint8_t { kAlone, kStacked, kStackedAway } role;
+    };
+    // A picture drawn over another on the same rectangle (a text's fill over its outline), made into one
+    // picture that goes into the atlas.
+    struct Stack {
+        const Texture* under;
+        const Texture* over;
+        std::weak_ptr<Texture> underOwner, overOwner;
+        uint64_t underVersion, overVersion;
+        Vec4 underColor, overColor;
+        uint64_t version;  // of the texels below, for the atlas
+        uint64_t frame;    // the last that drew it
+        int width, height;
+        std::vector<uint8_t> rgba;
     };
     // Pieces drawn in one call, and the window box around them.
     struct Batch {
@@ -95,6 +113,9 @@ private:
     bool Use(int features, GLuint texture);
     // Finds each quad's texture: in the atlas when it goes there, its own otherwise.
     void PlaceTextures(const std::vector<UiQuad>& quads);
+    // The one picture of the two quads, made again when either changed; nullptr when there is no room to
+    // keep another.
+    const Stack* Combine(const UiQuad& under, const UiQuad& over);
     // The four window corners of a piece, counter-clockwise from its bottom-left.
     static void Corners(const UiQuad& quad, const Piece& piece, Vec2 corners[4]);
     // Draws the opaque pieces front to back with depth writes.
@@ -114,6 +135,8 @@ private:
     std::vector<Piece> _pieces;
     std::vector<Piece> _parts;  // of a piece cut around a cover
     std::vector<QuadTexture> _quadTextures;
+    std::vector<Stack> _stacks;  // never reallocated: the atlas knows them by address
+    uint64_t _frame = 0;
     std::vector<Batch> _batches;
     std::vector<uint32_t> _order;  // visible pieces in batch order
     GlUiAtlas _atlas;

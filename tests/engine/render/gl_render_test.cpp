@@ -416,6 +416,45 @@ TEST_F(GlRender, UiPicturesShowTheirOwnTexelsWhereverTheyAreKept) {
     check("too many, after changes");
 }
 
+// A picture drawn over another on the same rectangle (a text's fill over its outline) looks as the two
+// drawn in turn, and follows changes to either picture and either colour.
+TEST_F(GlRender, APictureOverAnotherOnTheSameRectangleShowsBoth) {
+    GL_WINDOW_OR_SKIP(gl);
+    AddCamera(Vec3(0, 0, -10), Vec3(0), Vec4(0, 0, 1, 1));
+    // Four texels a row: under only, over only, both, neither; the over picture's third texel half seen.
+    auto picture = [](std::vector<uint8_t> alphas) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t a : alphas) rgba.insert(rgba.end(), {255, 255, 255, a});
+        return std::make_shared<Texture>(4, 1, std::move(rgba));
+    };
+    auto under = picture({255, 0, 255, 0});
+    auto over = picture({0, 255, 128, 0});
+    UiQuad q;
+    q.min = Vec2(100, 100);
+    q.max = Vec2(500, 200);
+    q.texture = under;
+    q.color = Vec4(1, 0, 0, 1);
+    UiQuad r = q;
+    r.texture = over;
+    r.color = Vec4(0, 1, 0, 1);
+    auto check = [&](const Vec4(&expected)[4], const char* when) {
+        UiDrawList& ui = UiDrawList::Current();
+        ui.Clear();
+        ui.Add(q);
+        ui.Add(r);
+        auto shot = gl->CaptureScreen();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_LT(ColorDistance(PixelAt(*shot, 150 + i * 100, 150), expected[i]), 0.02f)
+                << when << ", texel " << i;
+    };
+    const Vec4 red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    check({red, green, Vec4(0.5f, 0.5f, 0, 1), blue}, "first");
+    r.color = Vec4(1, 1, 0, 1);
+    check({red, Vec4(1, 1, 0, 1), Vec4(1, 0.5f, 0, 1), blue}, "over in another colour");
+    under->SetPixels(4, 1, picture({0, 0, 0, 255})->Pixels());
+    check({blue, Vec4(1, 1, 0, 1), Vec4(0.5f, 0.5f, 0.5f, 1), red}, "under changed");
+}
+
 }  // namespace
 }  // namespace engine
 
