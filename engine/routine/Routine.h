@@ -4,6 +4,7 @@
 // waits follow the time scale (and never end under 0); real-time waits ignore it.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -30,6 +31,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size, so starting a routine after warm-up allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     // Awaiting a routine runs it at once inside the caller's chain and resumes the caller when it ends.
