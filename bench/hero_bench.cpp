@@ -26,25 +26,8 @@
 #include "game/hero/PlayerController.h"
 #include "game/play/PlayDriver.h"
 #include "game/progress/GameData.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// Counts allocations so that the charging frames can show they make none. GCC takes the replaced pair
-// for a mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
+#include "support/HeadlessData.h"
 
 using namespace brisvane;
 
@@ -53,18 +36,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_AutoplayFrames(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "brisvane-hero-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::Log::SetThreshold(engine::LogLevel::Error);
-    engine::Platform::Settings settings;
-    settings.dataFolder = folder.string();
-    settings.headless = true;
-    engine::Platform::Configure(settings);
-    engine::Preferences::OpenShared((folder / "prefs.db").string());
-    engine::Time::Reset();
-    engine::Random::Seed(3);
-    engine::Input::Reset();
+    const auto folder = bench::PrepareHeadlessData("brisvane-hero-bench", 3);
     GameData::Initialize();
     content::RegisterAll();
 

@@ -33,30 +33,8 @@
 #include "game/play/PlayDriver.h"
 #include "game/progress/GameData.h"
 #include "game/ui/MainUIController.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-std::atomic<int64_t> gLiveBytes{0};
-}  // namespace
-
-// Counts allocations and the bytes they hold. GCC takes the replaced pair for a mismatch once both are
-// inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    gLiveBytes += static_cast<int64_t>(malloc_usable_size(p));
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
+#include "support/HeadlessData.h"
 
 using namespace brisvane;
 
@@ -65,18 +43,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_AutoplayThousandLandings(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "brisvane-landing-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::Log::SetThreshold(engine::LogLevel::Error);
-    engine::Platform::Settings settings;
-    settings.dataFolder = folder.string();
-    settings.headless = true;
-    engine::Platform::Configure(settings);
-    engine::Preferences::OpenShared((folder / "prefs.db").string());
-    engine::Time::Reset();
-    engine::Random::Seed(5);
-    engine::Input::Reset();
+    const auto folder = bench::PrepareHeadlessData("brisvane-landing-bench", 5);
     GameData::Initialize();
     content::RegisterAll();
 
@@ -181,18 +148,7 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
 // into the boss every second (its hit effect, the bounce, the boss and prison moving on), the boss kept
 // alive so the fight goes on. Reports the median frame.
 void BM_BossFightFrames(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "brisvane-boss-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::Log::SetThreshold(engine::LogLevel::Error);
-    engine::Platform::Settings settings;
-    settings.dataFolder = folder.string();
-    settings.headless = true;
-    engine::Platform::Configure(settings);
-    engine::Preferences::OpenShared((folder / "prefs.db").string());
-    engine::Time::Reset();
-    engine::Random::Seed(5);
-    engine::Input::Reset();
+    const auto folder = bench::PrepareHeadlessData("brisvane-boss-bench", 5);
     GameData::Initialize();
     content::RegisterAll();
     const int measured = static_cast<int>(state.range(0));

@@ -29,27 +29,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/app/CISceneController.h"
 #include "game/progress/GameData.h"
-
-namespace {
-std::atomic<int64_t> gLiveBytes{0};
-}  // namespace
-
-// Counts the bytes live allocations hold. GCC takes the replaced pair for a mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    gLiveBytes += static_cast<int64_t>(malloc_usable_size(p));
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    if (p) gLiveBytes -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -30,25 +30,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiRect.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// Counts allocations so that the per-frame paths can show they make none. GCC takes the replaced pair for
-// a mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
