@@ -69,9 +69,15 @@ void Camera::Render() {
     if (Renderer* r = Renderer::Active()) r->RenderCamera(*this);
 }
 
-int Camera::PixelWidth() const { return _target ? _target->Width() : Screen::Width(); }
-int Camera::PixelHeight() const { return _target ? _target->Height() : Screen::Height(); }
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+int Camera::PixelWidth() const {
+    return _target ? _target->Width() : Screen::Width();
+}
+int Camera::PixelHeight() const {
+    return _target ? _target->Height() : Screen::Height();
+}
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
@@ -80,7 +86,9 @@ Mat4 Camera::ViewMatrix() const {
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
 }
 
-Mat4 Camera::ProjectionMatrix() const { return glm::perspective(glm::radians(_fieldOfView), Aspect(), _near, _far); }
+Mat4 Camera::ProjectionMatrix() const {
+    return glm::perspective(glm::radians(_fieldOfView), Aspect(), _near, _far);
+}
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     const Transform& t = GetTransform();
@@ -95,7 +103,9 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     return Vec3(nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, z);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
     const Transform& t = GetTransform();
@@ -105,7 +115,9 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
     return t.Position() + t.Rotation() * local;
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
     return Vec3(s.x / static_cast<float>(PixelWidth()), s.y / static_cast<float>(PixelHeight()), s.z);
@@ -121,7 +133,9 @@ Ray Camera::ViewportPointToRay(const Vec3& v) const {
     return Ray{nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(const Vec3& s) const {
+    return ViewportPointToRay(ScreenToViewportPoint(s));
+}
 
 void Camera::Describe(nlohmann::json& out) const {
     out["fieldOfView"] = _fieldOfView;

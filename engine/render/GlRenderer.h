@@ -15,7 +15,7 @@ namespace engine {
 class GlRenderer : public Renderer {
 public:
     struct Settings {
-        int width = 540;   // window points
+        int width = 540;  // window points
         int height = 960;
         std::string title = "Brisvane";
         bool vsync = true;

@@ -2,6 +2,7 @@
 // GLSL 330 sources of the renderer's programs and a small compiled-program holder.
 
 #include <GL/glew.h>
+
 #include <string>
 
 namespace engine::gl {
@@ -24,7 +25,7 @@ extern const char* const kBlurFragment;
 // A linked program; 0 when compiling failed (the reason is in error). With defines (or vertexToo), the
 // sources have no #version line: "#version 330 core" and the defines go before the fragment source, and
 // before the vertex source too when vertexToo.
-GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* defines = nullptr,
-                    bool vertexToo = false);
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error,
+                    const char* defines = nullptr, bool vertexToo = false);
 
 }  // namespace engine::gl

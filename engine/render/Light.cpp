@@ -17,9 +17,13 @@ Light::~Light() {
     if (_registered) OnDisable();
 }
 
-Vec3 Light::Direction() const { return GetTransform().Forward(); }
+Vec3 Light::Direction() const {
+    return GetTransform().Forward();
+}
 
-Light* Light::Sun() { return Registry().empty() ? nullptr : Registry().front(); }
+Light* Light::Sun() {
+    return Registry().empty() ? nullptr : Registry().front();
+}
 
 void Light::OnEnable() {
     if (_registered) return;

@@ -65,7 +65,8 @@ void Material::SetShader(std::string name) {
     ShaderKind kind = ShaderKind::Standard;
     if (!ShaderKindOf(name, kind)) {
         static std::set<std::string> warned;
-        if (warned.insert(name).second) Log::Warning("Unknown shader \"" + name + "\", drawing it as Standard");
+        if (warned.insert(name).second)
+            Log::Warning("Unknown shader \"" + name + "\", drawing it as Standard");
     }
     _shaderName = std::move(name);
     _kind = kind;
@@ -77,8 +78,10 @@ bool Material::IsTransparent() const {
         case ShaderKind::UnlitTransparent:
         case ShaderKind::DiffuseTransparent:
         case ShaderKind::ParticleAlpha:
-        case ShaderKind::ParticleAdditive: return true;
-        default: return false;
+        case ShaderKind::ParticleAdditive:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -136,7 +139,8 @@ float Material::GetFloat(std::string_view name) const {
 
 bool Material::HasProperty(std::string_view name) const {
     if (name == "_Color" || name == "_MainTex" || name == "_Glossiness") return true;
-    return FindNamed<const Vec4>(_colors, name) || FindNamed<const std::shared_ptr<Texture>>(_textures, name) ||
+    return FindNamed<const Vec4>(_colors, name) ||
+           FindNamed<const std::shared_ptr<Texture>>(_textures, name) ||
            FindNamed<const float>(_floats, name);
 }
 

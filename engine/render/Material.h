@@ -17,14 +17,14 @@ class Texture;
 
 // The shader programs the renderer has; shader names map onto them.
 enum class ShaderKind : uint8_t {
-    Standard,         // "Standard": lit, specular by _Glossiness
-    Diffuse,          // "Legacy Shaders/Diffuse": lit, no specular
-    GrayScale,        // "Custom/GrayScale": the lit surface in grey, tinted by _Color
-    Unlit,            // "Unlit/Color", "Unlit/Texture": colour times texture, no light, no fog
-    UnlitTransparent, // "Unlit/Transparent", "Sprites/Default": as Unlit, alpha blended
+    Standard,            // "Standard": lit, specular by _Glossiness
+    Diffuse,             // "Legacy Shaders/Diffuse": lit, no specular
+    GrayScale,           // "Custom/GrayScale": the lit surface in grey, tinted by _Color
+    Unlit,               // "Unlit/Color", "Unlit/Texture": colour times texture, no light, no fog
+    UnlitTransparent,    // "Unlit/Transparent", "Sprites/Default": as Unlit, alpha blended
     DiffuseTransparent,  // "Legacy Shaders/Transparent/Diffuse": lit, alpha blended
-    ParticleAlpha,    // "Particles/Alpha Blended", "Particles/Standard Unlit": unlit, blended, no depth write
-    ParticleAdditive, // "Particles/Additive": unlit, added to what is behind
+    ParticleAlpha,  // "Particles/Alpha Blended", "Particles/Standard Unlit": unlit, blended, no depth write
+    ParticleAdditive,  // "Particles/Additive": unlit, added to what is behind
 };
 
 class Material {

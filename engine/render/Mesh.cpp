@@ -74,7 +74,8 @@ void Disc(MeshData& m, float y, float radius, float ny, int segments) {
     for (int s = 0; s <= segments; ++s) {
         float a = 2 * kPi * s / segments;
         float cx = std::cos(a), sz = std::sin(a);
-        m.vertices.push_back({{radius * cx, y, radius * sz}, {0, ny, 0}, {0.5f + cx * 0.5f, 0.5f + sz * 0.5f}});
+        m.vertices.push_back(
+            {{radius * cx, y, radius * sz}, {0, ny, 0}, {0.5f + cx * 0.5f, 0.5f + sz * 0.5f}});
     }
     for (int s = 0; s < segments; ++s)
         for (int k : {0, s + 1, s + 2}) m.indices.push_back(static_cast<uint16_t>(centre + k));
@@ -156,13 +157,27 @@ MeshData MakeQuad() {
 MeshData Build(MeshKind kind) {
     MeshData m;
     switch (kind) {
-        case MeshKind::Box: m = MakeBox(); break;
-        case MeshKind::Sphere: m = MakeSphere(); break;
-        case MeshKind::Cylinder: m = MakeCylinder(); break;
-        case MeshKind::Capsule: m = MakeCapsule(); break;
-        case MeshKind::Cone: m = MakeCone(); break;
-        case MeshKind::Plane: m = MakePlane(); break;
-        case MeshKind::Quad: m = MakeQuad(); break;
+        case MeshKind::Box:
+            m = MakeBox();
+            break;
+        case MeshKind::Sphere:
+            m = MakeSphere();
+            break;
+        case MeshKind::Cylinder:
+            m = MakeCylinder();
+            break;
+        case MeshKind::Capsule:
+            m = MakeCapsule();
+            break;
+        case MeshKind::Cone:
+            m = MakeCone();
+            break;
+        case MeshKind::Plane:
+            m = MakePlane();
+            break;
+        case MeshKind::Quad:
+            m = MakeQuad();
+            break;
     }
     FixWinding(m);
     Vec3 lo = m.vertices.front().position, hi = lo;

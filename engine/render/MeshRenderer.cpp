@@ -27,9 +27,13 @@ Material& MeshRenderer::UniqueMaterial() {
     return *_material;
 }
 
-Bounds MeshRenderer::WorldBounds() const { return PrimitiveMesh(_mesh).bounds.Transformed(GetTransform().LocalToWorld()); }
+Bounds MeshRenderer::WorldBounds() const {
+    return PrimitiveMesh(_mesh).bounds.Transformed(GetTransform().LocalToWorld());
+}
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+    return Registry();
+}
 
 void MeshRenderer::OnEnable() {
     if (_registryIndex >= 0) return;

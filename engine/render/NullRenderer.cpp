@@ -7,13 +7,16 @@
 
 namespace engine {
 
-NullRenderer::NullRenderer(int width, int height) { Screen::SetSize(width, height); }
+NullRenderer::NullRenderer(int width, int height) {
+    Screen::SetSize(width, height);
+}
 
 void NullRenderer::RenderCamera(Camera& camera) {
     RenderTarget* target = camera.TargetTexture().get();
     if (!target || camera.ClearMode() != CameraClear::SolidColor) return;
     Vec4 c = glm::clamp(camera.ClearColor(), Vec4(0), Vec4(1)) * 255.0f + 0.5f;
-    const uint8_t px[4] = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255};
+    const uint8_t px[4] = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b),
+                           255};
     std::vector<uint8_t>& cpu = target->CpuPixels();
     cpu.resize(static_cast<size_t>(target->Width()) * target->Height() * 4);
     for (size_t i = 0; i < cpu.size(); i += 4) std::copy(px, px + 4, &cpu[i]);

@@ -13,12 +13,20 @@ std::vector<Renderer*>& Live() {
 }
 }  // namespace
 
-Renderer::Renderer() { Live().push_back(this); }
+Renderer::Renderer() {
+    Live().push_back(this);
+}
 
-Renderer::~Renderer() { std::erase(Live(), this); }
+Renderer::~Renderer() {
+    std::erase(Live(), this);
+}
 
-Renderer* Renderer::Active() { return Live().empty() ? nullptr : Live().back(); }
+Renderer* Renderer::Active() {
+    return Live().empty() ? nullptr : Live().back();
+}
 
-void Renderer::SceneUnloading(Scene&) { RenderSettings::Reset(); }
+void Renderer::SceneUnloading(Scene&) {
+    RenderSettings::Reset();
+}
 
 }  // namespace engine

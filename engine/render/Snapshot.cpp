@@ -1,8 +1,9 @@
 #include "engine/render/Snapshot.h"
 
-#include <fstream>
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <fstream>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

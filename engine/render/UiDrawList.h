@@ -16,16 +16,17 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 struct UiQuad {
     Vec2 min{0};  // window pixels, origin bottom-left
     Vec2 max{0};
-    Vec4 color{1};  // multiplies the texture
+    Vec4 color{1};                     // multiplies the texture
     std::shared_ptr<Texture> texture;  // null: plain colour
-    Vec2 uvMin{0, 0};  // uv origin top-left of the texture
+    Vec2 uvMin{0, 0};                  // uv origin top-left of the texture
     Vec2 uvMax{1, 1};
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
-    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right,
+                         // 2 top, 3 left
     bool fillClockwise = true;
-    float cornerRadius = 0;  // pixels; rounded panels
-    float softness = 0;      // pixels over which the edge fades out inwards (one quad makes a soft shadow)
+    float cornerRadius = 0;     // pixels; rounded panels
+    float softness = 0;         // pixels over which the edge fades out inwards (one quad makes a soft shadow)
     float rotationDegrees = 0;  // about the quad's centre
 };
 

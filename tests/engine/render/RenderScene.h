@@ -34,7 +34,8 @@ protected:
         return c;
     }
 
-    MeshRenderer* AddMesh(MeshKind kind, const Vec3& position, const Vec3& scale, std::shared_ptr<Material> material) {
+    MeshRenderer* AddMesh(MeshKind kind, const Vec3& position, const Vec3& scale,
+                          std::shared_ptr<Material> material) {
         SceneObject* o = _app.ActiveScene().CreateObject(MeshKindName(kind));
         o->GetTransform().SetPosition(position);
         o->GetTransform().SetLocalScale(scale);

@@ -1,9 +1,10 @@
 // Materials and mesh renderers, headless.
 
+#include "engine/render/Material.h"
+
 #include <gtest/gtest.h>
 
 #include "RenderScene.h"
-#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
@@ -112,8 +113,8 @@ TEST(Meshes, EveryPrimitiveHasItsSizeAndOutwardTriangles) {
         MeshKind kind;
         Vec3 size;
     } cases[] = {
-        {MeshKind::Box, {1, 1, 1}},      {MeshKind::Sphere, {1, 1, 1}}, {MeshKind::Cylinder, {1, 2, 1}},
-        {MeshKind::Capsule, {1, 2, 1}},  {MeshKind::Cone, {1, 1, 1}},   {MeshKind::Plane, {10, 0, 10}},
+        {MeshKind::Box, {1, 1, 1}},     {MeshKind::Sphere, {1, 1, 1}}, {MeshKind::Cylinder, {1, 2, 1}},
+        {MeshKind::Capsule, {1, 2, 1}}, {MeshKind::Cone, {1, 1, 1}},   {MeshKind::Plane, {10, 0, 10}},
         {MeshKind::Quad, {1, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -127,10 +128,12 @@ TEST(Meshes, EveryPrimitiveHasItsSizeAndOutwardTriangles) {
             const MeshVertex& d = m.vertices[m.indices[t + 2]];
             Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
             if (glm::length(face) < 1e-9f) continue;  // a sliver at a pole
-            ASSERT_GE(glm::dot(face, a.normal + b.normal + d.normal), 0) << MeshKindName(c.kind) << " triangle " << t / 3;
+            ASSERT_GE(glm::dot(face, a.normal + b.normal + d.normal), 0)
+                << MeshKindName(c.kind) << " triangle " << t / 3;
         }
     }
-    EXPECT_EQ(PrimitiveMesh(MeshKind::Quad).vertices[0].normal, Vec3(0, 0, -1));  // faces a camera looking along +Z
+    EXPECT_EQ(PrimitiveMesh(MeshKind::Quad).vertices[0].normal,
+              Vec3(0, 0, -1));  // faces a camera looking along +Z
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Square crops, snapshots with the null renderer, PNG and texture loading, headless.
 
+#include "engine/render/Snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "RenderScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/Snapshot.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -18,8 +19,11 @@ TEST(CenteredSquare, IsTheMiddleSquareOfEitherOrientation) {
         int w, h;
         PixelRect square;
     } cases[] = {
-        {1080, 1920, {0, 420, 1080, 1080}}, {1920, 1080, {420, 0, 1080, 1080}}, {540, 960, {0, 210, 540, 540}},
-        {500, 500, {0, 0, 500, 500}},       {3, 6, {0, 1, 3, 3}},
+        {1080, 1920, {0, 420, 1080, 1080}},
+        {1920, 1080, {420, 0, 1080, 1080}},
+        {540, 960, {0, 210, 540, 540}},
+        {500, 500, {0, 0, 500, 500}},
+        {3, 6, {0, 1, 3, 3}},
     };
     for (const Case& c : cases) EXPECT_EQ(CenteredSquare(c.w, c.h), c.square) << c.w << "x" << c.h;
 }
@@ -46,8 +50,8 @@ TEST_F(HeadlessSnapshot, TheNullRendererFillsTheSquareWithTheClearColour) {
 }
 
 TEST(Png, EncodesOpaqueRgbAndDecodesBack) {
-    Texture t(3, 2, {255, 0, 0, 10,  0, 255, 0, 20,  0, 0, 255, 30,  //
-                     1, 2, 3, 40,    4, 5, 6, 50,    7, 8, 9, 60});
+    Texture t(3, 2, {255, 0, 0, 10, 0, 255, 0, 20, 0, 0, 255, 30,  //
+                     1,   2, 3, 40, 4, 5,   6, 50, 7, 8, 9,   60});
     std::vector<uint8_t> png = EncodePng(t);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
