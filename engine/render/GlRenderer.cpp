@@ -24,7 +24,7 @@ namespace {
 constexpr int kSweepEveryFrames = 300;
 
 // How a screen camera's pass makes room for the UI drawn over it: not at all, by marking the opaque UI's
-// depth first, or by leaving the UI's backdrop out of its clear (the UI then goes over it in list order).
+// depth first, or by leaving the UI's backdrop out of its clear (the UI then goes over all of it).
 enum class UiOcclusion { None, DepthOnly, Backdrop };
 
 // A window's or target's pixels, rows top to bottom, opaque.

@@ -1,10 +1,13 @@
 #pragma once
 // The UI pass: the frame's UI quads (from the UI draw list) over the scene. Each quad is cut into pieces
-// drawn with the program variant they need: a rounded quad's edge band apart from its plain middle, and
-// whatever a later opaque piece covers cut away. Over a lone screen camera the pieces go in list order
-// after the scene, without depth; the largest opaque piece (the backdrop) then stands in for the camera's
-// clear under it. With more cameras, the opaque pieces mark their depth in each camera's pass and are
-// drawn front to back at the end, the blended ones back to front tested against them.
+// drawn with the program variant they need: a rounded quad's corners and soft edges apart from its plain
+// rest, and whatever a later opaque piece covers cut away. Small pictures go into one atlas texture (a
+// picture drawn over another on the same rectangle, as one), and the pieces are batched by program and
+// texture wherever that keeps each over what it overlaps, so the UI draws in a few calls.
+// Over a lone screen camera the pieces go after the scene, without depth; the largest opaque piece (the
+// backdrop) then stands in for the camera's clear under it. With more cameras, the opaque pieces mark
+// their depth in each camera's pass and are drawn front to back at the end, the blended ones back to
+// front tested against them.
 
 #include <GL/glew.h>
 
@@ -45,7 +48,8 @@ public:
     void ClearDepthAroundBackdrop(const PixelRect& within);
     // Marks the opaque pieces nearest in the depth buffer without drawing colour.
     void DepthPrepass();
-    // Draws every piece onto the screen in list order, over the scene, without depth. Ends the frame's UI.
+    // Draws the pieces onto the screen over the scene, without depth, each over whatever it overlaps and
+    // comes before it. Ends the frame's UI.
     void DrawInOrder();
     // Draws the pieces onto the screen after a clear of its depth: the opaque ones front to back, then the
     // blended ones back to front tested against them. Ends the frame's UI.
