@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override { BuildGameScreens(); }
 
-    // A copy of the record in the cloud, written while signed in from another session; signed out after.
+    // A copy of the record in the cloud, written while signed in from another installation; signed out after.
     void PrepareCloudCopy() {
         ASSERT_TRUE(SignIn());
         PlayerStatistics cloud;
