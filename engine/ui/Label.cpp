@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TextRaster.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Utf8.h"
 
@@ -112,28 +113,6 @@ bool LayoutFits(const TextLayout& l, int rectW, int rectH) {
     return !l.brokeWord && l.maxWidth <= rectW + 1 && l.blockHeight <= rectH + 1;
 }
 
-// Copies a rendered line's coverage into an RGBA buffer (white, max of coverages), clipped.
-void BlitCoverage(SDL_Surface* s, std::vector<uint8_t>& rgba, int texW, int texH, int x0, int y0) {
-    if (!s) return;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const SDL_PixelFormat* fmt = s->format;
-    for (int y = 0; y < s->h; ++y) {
-        int ty = y0 + y;
-        if (ty < 0 || ty >= texH) continue;
-        const uint32_t* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            int tx = x0 + x;
-            if (tx < 0 || tx >= texW) continue;
-            uint8_t a = static_cast<uint8_t>((row[x] & fmt->Amask) >> fmt->Ashift);
-            uint8_t* p = &rgba[(static_cast<size_t>(ty) * texW + tx) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = std::max(p[3], a);
-        }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
-
 void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8_t> pixels,
                   const char* name) {
     if (tex) {
@@ -141,35 +120,6 @@ void StoreTexture(std::shared_ptr<Texture>& tex, int w, int h, std::vector<uint8
     } else {
         tex = std::make_shared<Texture>(w, h, std::move(pixels));
         tex->SetName(name);
-    }
-}
-
-float AnchorX(TextAnchor a) {
-    switch (a) {
-        case TextAnchor::UpperLeft:
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft:
-            return 0;
-        case TextAnchor::UpperCenter:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter:
-            return 0.5f;
-        default:
-            return 1;
-    }
-}
-float AnchorY(TextAnchor a) {  // 0 bottom, 1 top
-    switch (a) {
-        case TextAnchor::UpperLeft:
-        case TextAnchor::UpperCenter:
-        case TextAnchor::UpperRight:
-            return 1;
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight:
-            return 0.5f;
-        default:
-            return 0;
     }
 }
 
