@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/MenuIcons.h"
+#include "content/ScreenKit.h"
 #include "engine/anim/AnimationTrack.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/App.h"
@@ -55,30 +56,12 @@ constexpr int kTermsOrder = 30;
 constexpr int kPopupOrder = 40;
 
 // Body text on the cream panels.
-const Vec4 kInk(0.29f, 0.22f, 0.16f, 1);
-const Vec4 kShade(0.06f, 0.05f, 0.10f, 0.55f);
 const Vec4 kConnectedGreen(0.36f, 0.72f, 0.42f, 1);
 const Vec4 kConnectedGreenPressed(0.27f, 0.58f, 0.33f, 1);
-// Text never shrinks below this share of its design size.
-constexpr float kMinShare = 0.55f;
 
 void EnsureLanguageManager(engine::Scene& scene) {
     if (!LocalizationParsingManager::instance())
         scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
-}
-
-void Fit(Label* label, bool wrap) {
-    label->SetWrap(wrap);
-    label->SetShrinkToFit(true, label->FontSize() * kMinShare);
-}
-
-// A heading in white with the dark outline, on one line, from the table key.
-Label* Heading(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
-               Vec2 box) {
-    Label* label = UiBuilder::CreateLabel(parent, name, "", size, pos, box);
-    Fit(label, false);
-    label->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return label;
 }
 
 // Body text in ink, wrapped, from the table key.
@@ -115,48 +98,6 @@ Button* IconButton(SceneObject* parent, const std::string& name, Vec2 pos, float
     mark->SetTexture(std::move(icon));
     mark->SetRaycastTarget(false);
     return button;
-}
-
-// Pops in with a slight overshoot and shrinks out, on real time so that it also plays while paused.
-void AddPanelClips(SceneObject* root) {
-    auto clip = [](const char* name, float length, std::vector<engine::TrackKey> keys) {
-        auto c = std::make_shared<engine::AnimationClip>();
-        c->name = name;
-        c->length = length;
-        engine::AnimationTrack track;
-        track.path = "Window";
-        track.property = engine::TrackProperty::LocalScale;
-        track.blend = engine::TrackBlend::Absolute;
-        track.keys = std::move(keys);
-        c->tracks.push_back(std::move(track));
-        return c;
-    };
-    auto* clips = root->AddComponent<engine::ClipPlayer>();
-    clips->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    clips->AddClip(
-        clip(PanelController::kAppearClip, 0.25f, {{0, Vec3(0.6f)}, {0.6f, Vec3(1.06f)}, {1, Vec3(1)}}));
-    clips->AddClip(clip(PanelController::kDisappearClip, 0.2f, {{0, Vec3(1)}, {1, Vec3(0.6f)}}));
-}
-
-// A screen: its own canvas, a full-screen root (the panel, parked off screen until opened) with a shade
-// that keeps touches from the game below, and the cream window.
-struct Screen {
-    SceneObject* root;
-    SceneObject* window;
-};
-Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, Vec2 windowSize) {
-    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, name + "Canvas", order);
-    SceneObject* root = scene.CreateObject(name, canvas->Owner());
-    UiRect* rect = root->AddComponent<UiRect>();
-    rect->StretchToParent();
-    rect->SetAnchoredPosition(Vec2(0, PanelController::kClosedY));
-    UiBuilder::CreateImage(root, "Shade", kShade, Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
-    SceneObject* window = UiBuilder::CreatePanel(root, "Window", Vec2(0), windowSize)->Owner();
-    AddPanelClips(root);
-    return {root, window};
 }
 
 PopupUIController* BuildPopup(engine::Scene& scene) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ScreenKit.h"
 #include "engine/anim/AnimationTrack.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/App.h"
@@ -52,10 +53,7 @@ namespace {
 // the result screen.
 constexpr int kResultOrder = 8;
 constexpr int kRewardOrder = 9;
-constexpr float kMinShare = 0.55f;
 
-const Vec4 kInk(0.29f, 0.22f, 0.16f, 1);
-const Vec4 kShade(0.06f, 0.05f, 0.10f, 0.55f);
 const Vec4 kTrack(0.80f, 0.72f, 0.58f, 1);
 const Vec4 kBarFill(1.0f, 0.74f, 0.20f, 1);
 const Vec4 kGlow(1.0f, 0.88f, 0.35f, 0.85f);
@@ -63,19 +61,6 @@ const Vec4 kGold(1.0f, 0.80f, 0.22f, 1);
 const Vec4 kGoldRim(0.80f, 0.55f, 0.10f, 1);
 const Vec4 kBonusOrange(1.0f, 0.56f, 0.20f, 1);
 const Vec4 kBonusOrangePressed(0.85f, 0.44f, 0.12f, 1);
-
-void Fit(Label* label, bool wrap) {
-    label->SetWrap(wrap);
-    label->SetShrinkToFit(true, label->FontSize() * kMinShare);
-}
-
-Label* Heading(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
-               Vec2 box) {
-    Label* label = UiBuilder::CreateLabel(parent, name, "", size, pos, box);
-    Fit(label, false);
-    label->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return label;
-}
 
 Label* InkHeading(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
                   Vec2 box) {
@@ -102,50 +87,6 @@ Button* TextButton(SceneObject* parent, const std::string& name, const std::stri
     Fit(caption, true);
     caption->Owner()->AddComponent<LocalizationTextSetting>(key);
     return button;
-}
-
-std::shared_ptr<engine::AnimationClip> ScaleClip(const char* name, const std::string& path, float length,
-                                                 bool loop, std::vector<engine::TrackKey> keys) {
-    auto c = std::make_shared<engine::AnimationClip>();
-    c->name = name;
-    c->length = length;
-    c->loop = loop;
-    engine::AnimationTrack track;
-    track.path = path;
-    track.property = engine::TrackProperty::LocalScale;
-    track.blend = engine::TrackBlend::Absolute;
-    track.keys = std::move(keys);
-    c->tracks.push_back(std::move(track));
-    return c;
-}
-
-// Pops in with a slight overshoot and shrinks out, on real time.
-void AddPanelClips(SceneObject* root) {
-    auto* clips = root->AddComponent<engine::ClipPlayer>();
-    clips->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    clips->AddClip(ScaleClip(PanelController::kAppearClip, "Window", 0.25f, false,
-                             {{0, Vec3(0.6f)}, {0.6f, Vec3(1.06f)}, {1, Vec3(1)}}));
-    clips->AddClip(
-        ScaleClip(PanelController::kDisappearClip, "Window", 0.2f, false, {{0, Vec3(1)}, {1, Vec3(0.6f)}}));
-}
-
-struct Screen {
-    SceneObject* root;
-    SceneObject* window;
-};
-Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, Vec2 windowSize) {
-    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, name + "Canvas", order);
-    SceneObject* root = scene.CreateObject(name, canvas->Owner());
-    UiRect* rect = root->AddComponent<UiRect>();
-    rect->StretchToParent();
-    rect->SetAnchoredPosition(Vec2(0, PanelController::kClosedY));
-    UiBuilder::CreateImage(root, "Shade", kShade, Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
-    SceneObject* window = UiBuilder::CreatePanel(root, "Window", Vec2(0), windowSize)->Owner();
-    AddPanelClips(root);
-    return {root, window};
 }
 
 // A soft glow behind a button that breathes while the reward waits to be taken.
