@@ -23,6 +23,7 @@
 #include "game/app/BrisvaneManager.h"
 #include "game/app/LoadingUIController.h"
 #include "game/app/SceneLoader.h"
+#include "game/hero/PracticeArc.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/ui/LanguageUIController.h"
@@ -160,7 +161,21 @@ SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage)
     links.gameCenterConnectButton =
         TextButton(w, "gameCenterConnectButton", "Setting_SignIn", {0, -270}, {800, 150});
 
-    links.versionText = UiBuilder::CreateLabel(w, "versionText", "", 40, {0, -560}, {800, 80});
+    // The practice arc switch: its name on the left, "On" or "Off" on the right, blue while on.
+    Image* arcBack =
+        UiBuilder::CreateImage(w, "practiceArcButton", UiStyle::ButtonBlue(), {0, -450}, {800, 150});
+    arcBack->SetCornerRadius(UiStyle::kButtonRadius);
+    links.practiceArcButton = arcBack->Owner()->AddComponent<Button>();
+    links.practiceArcButton->SetColors(Vec4(1), Vec4(0.82f, 0.82f, 0.82f, 1), Vec4(0.7f, 0.7f, 0.7f, 1));
+    Heading(arcBack->Owner(), "practiceArcText", "Setting_PracticeArc", 52, {-150, 0}, {440, 110});
+    links.practiceArcOnText =
+        Heading(arcBack->Owner(), "practiceArcOnText", "Setting_On", 52, {250, 0}, {220, 110});
+    links.practiceArcOffText =
+        Heading(arcBack->Owner(), "practiceArcOffText", "Setting_Off", 52, {250, 0}, {220, 110});
+    links.practiceArcEnabled = [] { return PracticeArc::Enabled(); };
+    links.setPracticeArcEnabled = [](bool on) { PracticeArc::SetEnabled(on); };
+
+    links.versionText = UiBuilder::CreateLabel(w, "versionText", "", 40, {0, -600}, {800, 80});
     links.versionText->SetColor(kInk);
     links.versionText->SetOutline(Vec4(0), 0);
     Fit(links.versionText, false);

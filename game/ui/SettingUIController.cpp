@@ -67,6 +67,9 @@ void SettingUIController::Awake() {
     _connect = _links.googlePlayConnectButton;
     _disconnect = _links.googlePlayDisconnectButton;
     _gameCenter = _links.gameCenterConnectButton;
+    _practiceArc = _links.practiceArcButton;
+    _practiceArcOn = _links.practiceArcOnText;
+    _practiceArcOff = _links.practiceArcOffText;
     _bgmIcon = _links.bgmButtonImage;
     _sfxIcon = _links.sfxButtonImage;
     _version = _links.versionText;
@@ -76,6 +79,7 @@ void SettingUIController::Start() {
     if (engine::Label* version = _version.Get())
         version->SetText(kVersionPrefix + engine::Platform::AppVersion());
     WireButtons();
+    RefreshPracticeArc();
     if (engine::Platform::Profile() == PlatformProfile::Android) {
         SetShown(_gameCenter.Get(), false);
         CheckGooglePlaySignIn(GameServiceManager::GetIsSignIn());
@@ -105,6 +109,8 @@ void SettingUIController::WireButtons() {
     wire(_connect, [this] { SignOutButton(); });
     wire(_disconnect, [this] { AndroidSignIn(); });
     wire(_gameCenter, [this] { IosSignIn(); });
+    wire(_practiceArc, [this] { TogglePracticeArc(); });
+    if (!_links.practiceArcEnabled || !_links.setPracticeArcEnabled) SetShown(_practiceArc.Get(), false);
 }
 
 void SettingUIController::PlayButtonSound() {
@@ -115,6 +121,7 @@ void SettingUIController::PlayButtonSound() {
 void SettingUIController::SetOnPopUI() {
     SetOnPanel(true);
     RefreshMuteImages();
+    RefreshPracticeArc();
     // The other platform's buttons are hidden again too, so that one sign-in button shows at most.
     switch (engine::Platform::Profile()) {
         case PlatformProfile::Android:
@@ -180,6 +187,24 @@ void SettingUIController::ToggleSfxMute() {
         audio->SetSfxMute(!audio->IsSfxMute());
         SetMuteImages(_sfx.Get(), _sfxIcon.Get(), audio->IsSfxMute(), _links.sfxPlaySprite,
                       _links.sfxMuteSprite);
+    }
+    PlayButtonSound();
+}
+
+void SettingUIController::RefreshPracticeArc() {
+    if (!_links.practiceArcEnabled) return;
+    const bool on = _links.practiceArcEnabled();
+    if (engine::Button* button = _practiceArc.Get())
+        Apply(button->Owner()->GetComponent<engine::Image>(), on ? _links.buttonBlue : _links.buttonGray);
+    // Both texts stay bound to their keys, so a language change while open reaches the hidden one too.
+    if (engine::Label* text = _practiceArcOn.Get()) text->Owner()->SetActive(on);
+    if (engine::Label* text = _practiceArcOff.Get()) text->Owner()->SetActive(!on);
+}
+
+void SettingUIController::TogglePracticeArc() {
+    if (_links.practiceArcEnabled && _links.setPracticeArcEnabled) {
+        _links.setPracticeArcEnabled(!_links.practiceArcEnabled());
+        RefreshPracticeArc();
     }
     PlayButtonSound();
 }

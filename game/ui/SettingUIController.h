@@ -1,8 +1,9 @@
 #pragma once
 // The settings screen: the version, the music and effects switches, the language screen, the support
-// mail, and signing in to or out of the game services. After a sign-in it looks for a cloud copy of the
-// record and offers to load it.
+// mail, the practice arc switch, and signing in to or out of the game services. After a sign-in it looks
+// for a cloud copy of the record and offers to load it.
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -47,6 +48,13 @@ public:
         engine::Button* googlePlayDisconnectButton = nullptr;
         // iOS: shown while not signed in.
         engine::Button* gameCenterConnectButton = nullptr;
+        // The practice arc switch (its own image blue on, grey off) and its two state texts, one shown.
+        engine::Button* practiceArcButton = nullptr;
+        engine::Label* practiceArcOnText = nullptr;
+        engine::Label* practiceArcOffText = nullptr;
+        // The setting itself lives with the hero; no switch shows without both.
+        std::function<bool()> practiceArcEnabled;
+        std::function<void(bool)> setPracticeArcEnabled;
     };
 
     explicit SettingUIController(SceneLinks links) : _links(std::move(links)) {}
@@ -60,7 +68,7 @@ public:
     // Shows the version, wires the buttons, shows the sign-in buttons of the platform and closes the screen.
     void Start() override;
 
-    // Opens the screen with the current mute and sign-in states.
+    // Opens the screen with the current mute, practice arc and sign-in states.
     void SetOnPopUI();
     void CloseUI();
     // The back key: CloseUI.
@@ -71,6 +79,7 @@ public:
     // Button actions, public so that scripts and tests reach them as the player does.
     void ToggleBgmMute();
     void ToggleSfxMute();
+    void TogglePracticeArc();
     void SignOutButton();
     void AndroidSignIn();
     void IosSignIn();
@@ -79,13 +88,16 @@ private:
     void WireButtons();
     void ShowIosButton();
     void RefreshMuteImages();
+    void RefreshPracticeArc();
     void SetMuteImages(engine::Button* button, engine::Image* icon, bool muted, const Sprite& play,
                        const Sprite& mute);
     static void PlayButtonSound();
 
     static SettingUIController* _instance;
     SceneLinks _links;
-    engine::Ref<engine::Button> _close, _localization, _help, _bgm, _sfx, _connect, _disconnect, _gameCenter;
+    engine::Ref<engine::Button> _close, _localization, _help, _bgm, _sfx, _connect, _disconnect, _gameCenter,
+        _practiceArc;
+    engine::Ref<engine::Label> _practiceArcOn, _practiceArcOff;
     engine::Ref<engine::Image> _bgmIcon, _sfxIcon;
     engine::Ref<engine::Label> _version;
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "game/audio/AudioManager.h"
 #include "game/common/Constants.h"
+#include "game/hero/PracticeArc.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/ui/ExternalLinks.h"
 
@@ -181,6 +182,46 @@ TEST_F(SettingTest, ASignInAlreadyMadeGoesStraightToTheCloudCheck) {
     EXPECT_EQ(overlay, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(Popup().IsPanelOpen());
     EXPECT_EQ(Popup().ScriptLabel()->Text(), T("Pop_Caution_Data"));
+}
+
+TEST_F(SettingTest, ThePracticeArcSwitchStoresTheSettingAndShowsItsStateInTheCurrentLanguage) {
+    PracticeArc::SetEnabled(false);
+    Setting().SetOnPopUI();
+    Frames(1);
+    engine::Image* back = Find("practiceArcButton")->GetComponent<engine::Image>();
+    auto* on = Find("practiceArcOnText")->GetComponent<engine::Label>();
+    auto* off = Find("practiceArcOffText")->GetComponent<engine::Label>();
+    struct Step {
+        bool enabled;
+        engine::Vec4 color;
+    } steps[] = {{true, engine::UiStyle::ButtonBlue()}, {false, engine::UiStyle::ButtonGrey()}};
+    EXPECT_EQ(back->Color(), engine::UiStyle::ButtonGrey());
+    EXPECT_TRUE(Shown(off));
+    EXPECT_FALSE(Shown(on));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.enabled);
+        Tap(ButtonNamed("practiceArcButton"));
+        EXPECT_EQ(PracticeArc::Enabled(), step.enabled);
+        EXPECT_EQ(engine::Preferences::Shared().GetInt("PracticeArc", -1), step.enabled ? 1 : 0);
+        EXPECT_EQ(back->Color(), step.color);
+        EXPECT_EQ(Shown(on), step.enabled);
+        EXPECT_EQ(Shown(off), !step.enabled);
+    }
+    EXPECT_EQ(off->Text(), T("Setting_Off"));
+    // After a language change while open, the state shown next is in the new language too.
+    Languages().ChangeLanguage(LanguageType::Japanese);
+    Frames(1);
+    EXPECT_EQ(off->Text(), T("Setting_Off"));
+    Tap(ButtonNamed("practiceArcButton"));
+    EXPECT_EQ(on->Text(), T("Setting_On"));
+    EXPECT_NE(T("Setting_On"), "On");
+    // Set elsewhere, it shows as it is when the screen opens again.
+    TapAndSettle(ButtonNamed("settingCloseButton"));
+    PracticeArc::SetEnabled(false);
+    Setting().SetOnPopUI();
+    Frames(1);
+    EXPECT_EQ(back->Color(), engine::UiStyle::ButtonGrey());
+    EXPECT_TRUE(Shown(off));
 }
 
 TEST_F(SettingTest, TheHelpButtonWritesTheSupportMailWithItsTextEscaped) {
