@@ -3,10 +3,8 @@
 #include "content/MenuScreens.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -19,7 +17,6 @@
 #include "game/app/LoadingUIController.h"
 #include "game/app/SceneLoader.h"
 #include "game/localisation/LocalizationParsingManager.h"
-#include "game/localisation/LocalizationTextSetting.h"
 #include "game/ui/TermsUIController.h"
 
 namespace brisvane::content {
@@ -35,14 +32,6 @@ void BuildBackdropCamera(engine::Scene& scene, const char* sky) {
     SceneObject* camera = scene.CreateObject("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<engine::Camera>()->SetClearColor(engine::ColorFromHex(sky));
-}
-
-// A label whose text follows the current language.
-engine::Label* Localised(SceneObject* parent, const char* name, const char* key, float size, Vec2 pos,
-                         Vec2 box) {
-    engine::Label* label = UiBuilder::CreateLabel(parent, name, key, size, pos, box);
-    label->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return label;
 }
 
 // The process-wide pieces; a second launch of the intro makes copies that destroy themselves.
@@ -108,41 +97,11 @@ void BuildLoading(engine::Scene& scene) {
     scene.CreateObject("LoadingSceneController")->AddComponent<LoadingSceneController>();
 }
 
-// Leaves the placeholder bonus stage on its button or the back key.
-class BonusPlaceholder : public engine::Component {
-public:
-    void Start() override { SceneLoader::RecordScene("BonusScene"); }
-    void Update() override {
-        if (engine::Input::BackPressed()) Leave();
-    }
-    static void Leave() {
-        if (SceneLoader* loader = SceneLoader::Instance()) {
-            loader->ChangeGameScene();
-        } else if (engine::App* app = engine::App::Instance()) {
-            app->LoadScene("GameScene");
-        }
-    }
-};
-
-void BuildBonus(engine::Scene& scene) {
-    BuildBackdropCamera(scene, "#FFE9A8");
-    if (!LocalizationParsingManager::instance())
-        scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
-    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "BonusCanvas", 0);
-    SceneObject* panel = UiBuilder::CreatePanel(canvas->Owner(), "Panel", {0, 100}, {860, 700})->Owner();
-    Localised(panel, "Title", "Bonus_Title", 96, {0, 180}, {800, 140});
-    engine::Button* back = UiBuilder::CreateButton(panel, "BackButton", "", {0, -180}, {480, 150});
-    back->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>("Button_Ok");
-    back->OnClick().AddListener(back, [] { BonusPlaceholder::Leave(); });
-    scene.CreateObject("BonusStage")->AddComponent<BonusPlaceholder>();
-}
-
 }  // namespace
 
 void RegisterAppScenes() {
     engine::SceneLoader::Register("CIScene", BuildIntro);
     engine::SceneLoader::Register("LoadingScene", BuildLoading);
-    engine::SceneLoader::Register("BonusScene", BuildBonus);
 }
 
 }  // namespace brisvane::content

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/AppScenes.h"
+#include "content/BonusScene.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
 #include "content/InGameDisplay.h"
@@ -18,6 +19,7 @@ void RegisterAll() {
     RegisterGameScene();
     RegisterInGameDisplayPreviews();
     RegisterAppScenes();
+    RegisterBonusScene();
     RegisterMenuPreviews();
     RegisterRunEffects();
 }

@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiRect.h"
+#include "game/bonus/BonusPlayerController.h"
+#include "game/bonus/BonusStageController.h"
 #include "game/common/Constants.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameController.h"
@@ -143,7 +145,72 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
     return true;
 }
 
+void AutoPlayer::StepBonus(uint64_t frame) {
+    BonusPlayerController* hero = BonusPlayerController::_sharedInstance;
+    BonusStageController* stage = BonusStageController::_sharedInstance;
+    const float cx = engine::Screen::Width() * 0.5f, cy = engine::Screen::Height() * 0.5f;
+    if (_holding) {
+        const float steps = engine::Time::TimeScale() *
+                            std::max(engine::Time::UnscaledDeltaTime(), 1.0f / 240.0f) /
+                            engine::Time::FixedDeltaTime();
+        const float power = hero->GetPowerValue();
+        const bool lost = !hero->IsPressed() && frame > _pressFrame + 1;
+        if (lost || power + steps * Constants::_powerUpValue * 0.5f >= _target ||
+            power >= Constants::_maxPowerValue) {
+            engine::Input::InjectRelease(cx, cy);
+            _holding = false;
+            _wasReady = false;
+        }
+        return;
+    }
+    engine::PhysicsBody* body = hero->GetRigidbody();
+    const bool ready = stage && stage->GetGameStarted() && !hero->IsJumping() && !hero->IsPressed() && body &&
+                       glm::length(body->Velocity()) < 0.05f;
+    if (!ready) {
+        _wasReady = false;
+        return;
+    }
+    if (!_wasReady) {
+        _wasReady = true;
+        _readySince = frame;
+    }
+    if (frame < _readySince + kSettleFrames) return;
+
+    // The arc rises 15 units a second against gravity 22: it reaches a coin dy above the hero's middle
+    // after t (on the way down, the later root), and the power is the forward speed that covers dz in t.
+    const engine::Vec3 h = hero->Owner()->GetTransform().Position();
+    float middle = h.y + 0.6f;
+    if (const engine::BoxVolume* box = hero->GetBoxCollider()) middle = box->WorldBounds().center.y;
+    const float v = Constants::_fixedYValue, g = -Constants::_gravity;
+    float power = 10;
+    engine::Vec3 from = h, coin;
+    while (stage->NextCoinAhead(from, 1.0f, coin)) {
+        const float disc = v * v - 2 * g * (coin.y - middle);
+        if (disc >= 0) {
+            const float dz = coin.z - h.z + DrawAimError(0.35f);
+            const float t = (v + std::sqrt(disc)) / g;
+            if (dz / t <= Constants::_maxPowerValue) {
+                power = dz / t;
+                break;
+            }
+        }
+        from = coin;
+    }
+    _target = std::clamp(power, 0.0f, Constants::_maxPowerValue);
+    engine::Input::InjectPress(cx, cy);
+    _holding = true;
+    _pressFrame = frame;
+}
+
 void AutoPlayer::Step(uint64_t frame) {
+    if (BonusPlayerController::_sharedInstance) {
+        if (_tapping) {
+            engine::Input::InjectRelease();
+            _tapping = false;
+        }
+        StepBonus(frame);
+        return;
+    }
     PlayerController* hero = PlayerController::_sharedInstance;
     GameController* level = GameController::_sharedInstance;
     if (!hero || !level) return;

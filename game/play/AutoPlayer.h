@@ -5,7 +5,8 @@
 // start button; it accepts the revive the first time a run offers it and declines any later offer of
 // that run; on the result screen it takes the daily gift and the reward box when offered, closes the
 // reward popup and plays on (the back key when only the bonus stage is offered). Its aim is off by an
-// error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks.
+// error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks. In the bonus stage
+// it charges each hop so that the arc passes through the next coin ahead.
 
 #include <cstdint>
 #include <random>
@@ -50,6 +51,8 @@ private:
     bool PassResultScreen(uint64_t frame);
     // Presses the middle of a shown element through the input layer; released on the next frame.
     bool Tap(engine::Component* button);
+    // The bonus stage: hops straight ahead through the nearest coin still ahead.
+    void StepBonus(uint64_t frame);
 
     float _accuracy;
     std::mt19937_64 _rng;
