@@ -52,9 +52,10 @@ void NormalisePeak(Audio& audio, float dbfs) {
 std::vector<uint8_t> EncodeWav(const Audio& audio) {
     const auto channels = static_cast<uint32_t>(audio._channels);
     const auto dataBytes = static_cast<uint32_t>(audio._samples.size() * 2);
-    ByteWriter out(44 + dataBytes);
+    const auto cueBytes = audio._cues.empty() ? 0u : static_cast<uint32_t>(8 + 4 + 24 * audio._cues.size());
+    ByteWriter out(44 + dataBytes + cueBytes);
     out.Tag("RIFF");
-    out.U32(36 + dataBytes);
+    out.U32(36 + dataBytes + cueBytes);
     out.Tag("WAVE");
     out.Tag("fmt ");
     out.U32(16);
@@ -69,6 +70,21 @@ std::vector<uint8_t> EncodeWav(const Audio& audio) {
     for (float s : audio._samples) {
         long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         out.U16(static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))));
+    }
+    if (!audio._cues.empty()) {
+        // Players skip the chunk; it lets anyone reading the file find the sections of a track.
+        out.Tag("cue ");
+        out.U32(cueBytes - 8);
+        out.U32(static_cast<uint32_t>(audio._cues.size()));
+        for (size_t i = 0; i < audio._cues.size(); ++i) {
+            const auto frame = static_cast<uint32_t>(audio._cues[i]);
+            out.U32(static_cast<uint32_t>(i + 1));
+            out.U32(frame);
+            out.Tag("data");
+            out.U32(0);
+            out.U32(0);
+            out.U32(frame);
+        }
     }
     return out.Take();
 }

@@ -12,6 +12,7 @@ namespace soundgen {
 struct Audio {
     int _channels = 1;
     std::vector<float> _samples;
+    std::vector<size_t> _cues;  // frames where a piece of music starts a new section; kept in the WAV file
 
     // Frames (samples per channel).
     size_t FrameCount() const;
@@ -21,7 +22,7 @@ struct Audio {
 Audio MakeMono(Mono samples);
 // Scales a sound so that its largest sample sits at dbfs (e.g. -1).
 void NormalisePeak(Audio& audio, float dbfs);
-// The sound as a 16-bit PCM WAV file at kSampleRate.
+// The sound as a 16-bit PCM WAV file at kSampleRate, its cues (if any) in a cue chunk after the data.
 std::vector<uint8_t> EncodeWav(const Audio& audio);
 
 }  // namespace soundgen

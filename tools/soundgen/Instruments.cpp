@@ -147,6 +147,9 @@ Mono Pluck(const NoteParams& note, float brightness, double ring, StringStop sto
         }
     }
     for (auto& o : out) o *= note._velocity;
+    // The noise burst would otherwise start at full height: a click, loudest where a pluck falls on the
+    // loop's first frame.
+    FadeIn(out, 0.0008);
     FadeOut(out, 0.01);
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace soundgen {
 
@@ -198,6 +199,13 @@ size_t Song::LoopFrames() const {
     return Frames(BeatSeconds() * _beatsPerBar * _bars);
 }
 
+void Song::MarkSection(int bar) {
+    if (bar < 0 || bar >= _bars)
+        throw std::invalid_argument("section outside the loop: bar " + std::to_string(bar));
+    _sectionBars.push_back(bar);
+    std::sort(_sectionBars.begin(), _sectionBars.end());
+}
+
 Audio Song::Render(const SongMix& mix) const {
     const size_t frames = LoopFrames();
     const auto loop = static_cast<long long>(frames);
@@ -272,6 +280,7 @@ Audio Song::Render(const SongMix& mix) const {
         float norm = std::tanh(mix._drive);
         for (auto& s : out._samples) s = std::tanh(mix._drive * s / peak) / norm;
     }
+    for (int bar : _sectionBars) out._cues.push_back(Frames(BeatSeconds() * _beatsPerBar * bar));
     return out;
 }
 

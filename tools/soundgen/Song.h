@@ -98,6 +98,8 @@ public:
     double BeatSeconds() const;
     // Frames in the whole loop.
     size_t LoopFrames() const;
+    // Marks that a new section (a verse, a bridge) starts at bar; the render carries the marks as cues.
+    void MarkSection(int bar);
     // Renders exactly one loop, stereo. Notes and effect tails that run past the end wrap to the start
     // and every effect runs in its steady state, so the loop repeats without a seam.
     Audio Render(const SongMix& mix) const;
@@ -107,6 +109,7 @@ private:
     int _beatsPerBar;
     int _bars;
     uint64_t _seed;
+    std::vector<int> _sectionBars;
     std::deque<Line> _lines;  // a deque keeps handed-out references valid
 };
 

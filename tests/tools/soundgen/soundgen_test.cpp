@@ -1,9 +1,11 @@
 // Checks the generated sound and music assets as a listener would: that every file loads, that loops
-// have no seam, that the charge rises, that the combo notes climb a major scale, and that renders repeat.
+// have no seam, that the charge rises, that the combo notes climb a major scale, that the long tracks run a
+// minute in sections that sound different at one loudness, and that renders repeat.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -137,6 +139,87 @@ std::string ReadFile(const fs::path& file) {
     return bytes;
 }
 
+// The tracks that play for a long stretch (a chapter, a boss fight, the bonus stage) and so must run a
+// minute before they repeat, in contrasting sections.
+constexpr std::string_view kLongTracks[] = {"Sounds/BGM/BGM_Chapter1", "Sounds/BGM/BGM_Chapter2",
+                                            "Sounds/BGM/BGM_Chapter3", "Sounds/BGM/BGM_Boss",
+                                            "Sounds/BGM/BGM_Bonus"};
+
+bool IsLongTrack(std::string_view path) {
+    return std::find(std::begin(kLongTracks), std::end(kLongTracks), path) != std::end(kLongTracks);
+}
+
+// The frames of the cue points in a WAV file's "cue " chunk, in file order; empty without one.
+std::vector<size_t> Cues(const std::string& bytes) {
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    std::vector<size_t> cues;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = u32(at + 4);
+        if (bytes.compare(at, 4, "cue ") == 0 && at + 12 <= bytes.size()) {
+            const uint32_t count = u32(at + 8);
+            for (uint32_t i = 0; i < count && at + 12 + 24 * (i + 1) <= bytes.size(); ++i)
+                cues.push_back(u32(at + 12 + 24 * i + 20));
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return cues;
+}
+
+// Energy in octave bands (below 125 Hz, then octaves up to 8 kHz, then the rest) over a stretch of a
+// mono signal, summed over whole analysis windows.
+constexpr size_t kBandWindow = 16384;
+constexpr double kBandEdges[] = {0, 125, 250, 500, 1000, 2000, 4000, 8000, 22050};
+constexpr size_t kBands = std::size(kBandEdges) - 1;
+using Bands = std::array<double, kBands>;
+
+Bands BandEnergy(const std::vector<double>& x, size_t from, size_t to, int rate) {
+    Bands energy{};
+    std::vector<std::complex<double>> a(kBandWindow);
+    for (size_t at = from; at + kBandWindow <= to; at += kBandWindow) {
+        for (size_t i = 0; i < kBandWindow; ++i) {
+            double hann =
+                0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (kBandWindow - 1));
+            a[i] = x[at + i] * hann;
+        }
+        Fft(a);
+        for (size_t k = 1; k < kBandWindow / 2; ++k) {
+            double hz = static_cast<double>(k) * rate / kBandWindow;
+            size_t band = 0;
+            while (band + 1 < kBands && hz >= kBandEdges[band + 1]) ++band;
+            energy[band] += std::norm(a[k]);
+        }
+    }
+    return energy;
+}
+
+double Db(double power) {
+    return 10.0 * std::log10(std::max(power, 1e-20));
+}
+
+// How a stretch sounds at a glance: its loudness, then the share of each band in dB.
+std::array<double, kBands + 1> Profile(const std::vector<double>& x, size_t from, size_t to, int rate) {
+    Bands energy = BandEnergy(x, from, to, rate);
+    double total = 0.0;
+    for (double e : energy) total += e;
+    double square = 0.0;
+    for (size_t i = from; i < to; ++i) square += x[i] * x[i];
+    std::array<double, kBands + 1> profile{};
+    profile[0] = Db(square / static_cast<double>(to - from));
+    for (size_t b = 0; b < kBands; ++b) profile[b + 1] = Db(energy[b] / total);
+    return profile;
+}
+
+std::vector<double> MonoMix(const Wav& wav) {
+    std::vector<double> l = wav.Channel(0);
+    std::vector<double> r = wav.Channel(wav._channels - 1);
+    for (size_t i = 0; i < l.size(); ++i) l[i] = 0.5 * (l[i] + r[i]);
+    return l;
+}
+
 std::vector<const Asset*> Assets(bool (*keep)(const Asset&)) {
     std::vector<const Asset*> out;
     for (const Asset& a : soundgen::AllAssets()) {
@@ -177,7 +260,10 @@ TEST(SoundgenFiles, EveryListedAssetIsAPeakNormalisedWav) {
         double peakDb = 20.0 * std::log10(peak / 32767.0);
         EXPECT_NEAR(peakDb, -1.0, 0.1);
         double seconds = static_cast<double>(wav.Frames()) / wav._rate;
-        if (a._kind == AssetKind::Music) {
+        if (IsLongTrack(a._path)) {
+            EXPECT_GE(seconds, 60.0);
+            EXPECT_LE(seconds, 75.0);
+        } else if (a._kind == AssetKind::Music) {
             EXPECT_GE(seconds, 16.0);
             EXPECT_LE(seconds, 32.0);
         } else {
@@ -247,6 +333,89 @@ TEST(SoundgenFiles, ComboNotesClimbAMajorScale) {
         if (step == 1) base = f;
         EXPECT_NEAR(f / base, ratios[step - 1], ratios[step - 1] * 0.02) << "fundamental " << f << " Hz";
     }
+}
+
+TEST(SoundgenMusic, LongTracksPlayAMinuteBeforeTheyRepeat) {
+    for (std::string_view path : kLongTracks) {
+        SCOPED_TRACE(std::string(path));
+        Wav wav = LoadAsset(path);
+        ASSERT_GE(wav.Frames(), static_cast<size_t>(60 * wav._rate));
+        // Band levels moment by moment; a track that repeats a shorter loop matches itself when shifted
+        // by that loop's length (read around the end, as the game plays it).
+        std::vector<double> x = MonoMix(wav);
+        std::vector<Bands> moments;
+        for (size_t at = 0; at + kBandWindow <= x.size(); at += kBandWindow) {
+            Bands e = BandEnergy(x, at, at + kBandWindow, wav._rate);
+            for (double& v : e) v = std::max(Db(v), -100.0);
+            moments.push_back(e);
+        }
+        const size_t n = moments.size();
+        const size_t skip = static_cast<size_t>(2.0 * wav._rate / kBandWindow) + 1;
+        std::vector<double> distance;
+        for (size_t lag = skip; lag + skip < n; ++lag) {
+            double sum = 0.0;
+            for (size_t t = 0; t < n; ++t) {
+                for (size_t b = 0; b < kBands; ++b)
+                    sum += std::fabs(moments[t][b] - moments[(t + lag) % n][b]);
+            }
+            distance.push_back(sum / static_cast<double>(n * kBands));
+        }
+        std::vector<double> sorted = distance;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        for (size_t i = 0; i < distance.size(); ++i) {
+            EXPECT_GE(distance[i], 0.35 * median)
+                << "alike when shifted by " << static_cast<double>((i + skip) * kBandWindow) / wav._rate
+                << " s";
+        }
+    }
+}
+
+TEST(SoundgenMusic, LongTracksHaveSectionsThatSoundDifferent) {
+    for (std::string_view path : kLongTracks) {
+        SCOPED_TRACE(std::string(path));
+        const Asset* asset = soundgen::FindAsset(path);
+        ASSERT_NE(asset, nullptr);
+        std::vector<size_t> cues = Cues(ReadFile(soundgen::AssetFile(kOutputDir, *asset)));
+        Wav wav = LoadAsset(path);
+        // A verse, an answer, a bridge and a return at least, each long enough to be heard as a part.
+        ASSERT_GE(cues.size(), 4u);
+        EXPECT_EQ(cues.front(), 0u);
+        EXPECT_TRUE(std::is_sorted(cues.begin(), cues.end()));
+        cues.push_back(wav.Frames());
+        std::vector<double> x = MonoMix(wav);
+        std::vector<std::array<double, kBands + 1>> profiles;
+        for (size_t i = 0; i + 1 < cues.size(); ++i) {
+            EXPECT_GE(cues[i + 1] - cues[i], static_cast<size_t>(8 * wav._rate)) << "section " << i;
+            if (cues[i + 1] - cues[i] < kBandWindow) continue;
+            profiles.push_back(Profile(x, cues[i], cues[i + 1], wav._rate));
+        }
+        // Each section turns to other instruments, registers or levels than the one before it: the
+        // profiles of the quarters of one section differ by about a decibel, sections by two or more.
+        for (size_t i = 1; i < profiles.size(); ++i) {
+            double change = 0.0;
+            for (size_t k = 0; k < profiles[i].size(); ++k)
+                change += std::fabs(profiles[i][k] - profiles[i - 1][k]);
+            change /= static_cast<double>(profiles[i].size());
+            EXPECT_GE(change, 1.75) << "sections " << i - 1 << " and " << i << " sound alike";
+        }
+    }
+}
+
+TEST(SoundgenMusic, TracksShareOneLoudness) {
+    std::vector<std::pair<std::string_view, double>> levels;
+    for (const Asset* a : Assets([](const Asset& x) { return x._kind == AssetKind::Music; })) {
+        std::vector<double> x = MonoMix(LoadAsset(a->_path));
+        ASSERT_FALSE(x.empty()) << a->_path;
+        levels.emplace_back(a->_path, 20.0 * std::log10(Rms(x)));
+    }
+    std::vector<double> sorted;
+    for (const auto& l : levels) sorted.push_back(l.second);
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    // Peaks are all at the same level, so a track far off the others in RMS would jump out when the music
+    // changes.
+    for (const auto& [path, db] : levels) EXPECT_NEAR(db, median, 2.0) << path;
 }
 
 TEST(SoundgenRender, ASecondRunWritesIdenticalBytes) {
