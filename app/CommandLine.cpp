@@ -43,6 +43,21 @@ bool ParseWindowSize(const std::string& s, int& width, int& height) {
     return true;
 }
 
+// "0,88,0,34": four whole numbers of pixels (left, top, right, bottom), each at most 4096.
+bool ParseSafeArea(const std::string& s, engine::SafeInsets& out) {
+    int* parts[4] = {&out.left, &out.top, &out.right, &out.bottom};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? s.find(',', start) : s.size();
+        uint64_t n = 0;
+        if (end == std::string::npos || !ParseNumber(s.substr(start, end - start), n) || n > 4096)
+            return false;
+        *parts[i] = static_cast<int>(n);
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string LanguageList() {
     std::string list;
     const auto& codes = LocalizationParsingManager::kLanguageCodes;
@@ -88,6 +103,8 @@ std::string CommandLineHelp() {
            "  --dump-scene FILE   after the run, write the active scene tree as JSON (folder must exist)\n"
            "  --screenshot FILE   after the last frame, save the window as PNG (folder must exist)\n"
            "  --window WxH        window size in points (default 540x960)\n"
+           "  --safe-area L,T,R,B simulate a notch: pixels the screen loses at its left, top, right and\n"
+           "                      bottom edges (default 0,0,0,0)\n"
            "  --script FILE       replay a timed input script (FRAME ACTION [ARG] a line)\n"
            "  --record FILE       write the run's input as such a script\n"
            "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
@@ -156,6 +173,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(v)) return std::nullopt;
             if (!ParseWindowSize(v, cl.windowWidth, cl.windowHeight)) {
                 error = "--window needs WIDTHxHEIGHT, each from 100 to 8192, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSafeArea(v, cl.safeArea)) {
+                error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels, each from 0 to 4096, not \"" + v +
+                        "\"";
                 return std::nullopt;
             }
         } else if (a == "--scene") {

@@ -34,6 +34,8 @@ struct CommandLine {
     std::string dumpRun;
     // --clock: the wall clock's start, as milliseconds since the epoch.
     std::optional<int64_t> clockMs;
+    // --safe-area L,T,R,B: a simulated notch, in pixels taken from each edge.
+    engine::SafeInsets safeArea;
 };
 
 // Parses argv (without the program name). On a bad argument returns nothing and sets error: an unknown

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless});
+    engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless, cl->safeArea});
     // Held until exit, so that the save tool does not change the record under the running game.
     engine::FolderLock dataLock(engine::Platform::DataFolder(), engine::FolderLock::Mode::Exclusive);
     if (dataLock.Busy()) {

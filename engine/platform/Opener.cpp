@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -42,26 +43,46 @@ bool Acceptable(std::string_view address) {
     });
 }
 
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+Opener::Result Launch(const std::string& what) {
+    Handler& h = TheHandler();
+    if (Platform::Headless() && !h.set) {
+        Log::Info("Open (headless, not opened): " + what);
+        return Opener::Result::Opened;
+    }
+    std::vector<std::string> argv = h.argv;
+    argv.push_back(what);
+    if (!(h.launcher ? h.launcher(argv) : Platform::Spawn(argv))) {
+        Log::Warning("Could not open " + what + ": the handler \"" + (h.argv.empty() ? "" : h.argv[0]) +
+                     "\" cannot be started");
+        return Opener::Result::NoHandler;
+    }
+    return Opener::Result::Opened;
+}
+
 }  // namespace
+
+Opener::Result Opener::OpenFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || path[0] != '/' || HasControl(path) || !std::filesystem::is_regular_file(path, ec)) {
+        Log::Warning("Not opened (not an existing file by its absolute path): \"" + path + "\"");
+        return Result::Refused;
+    }
+    return Launch(path);
+}
 
 Opener::Result Opener::Open(const std::string& address) {
     if (!Acceptable(address)) {
         Log::Warning("Not opened (not a web or mail address): \"" + address + "\"");
         return Result::Refused;
     }
-    Handler& h = TheHandler();
-    if (Platform::Headless() && !h.set) {
-        Log::Info("Open (headless, not opened): " + address);
-        return Result::Opened;
-    }
-    std::vector<std::string> argv = h.argv;
-    argv.push_back(address);
-    if (!(h.launcher ? h.launcher(argv) : Platform::Spawn(argv))) {
-        Log::Warning("Could not open " + address + ": the handler \"" + (h.argv.empty() ? "" : h.argv[0]) +
-                     "\" cannot be started");
-        return Result::NoHandler;
-    }
-    return Result::Opened;
+    return Launch(address);
 }
 
 void Opener::SetHandler(std::vector<std::string> argv) {

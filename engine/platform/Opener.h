@@ -1,6 +1,7 @@
 #pragma once
-// Opening a web page or a mail link in the desktop's handler. The handler program gets the address as one
-// argument of an argument vector, never through a shell, and only web and mail addresses are passed on.
+// Opening a web page, a mail link or a picture the game wrote in the desktop's handler. The handler program
+// gets the address or path as one argument of an argument vector, never through a shell, and only web and
+// mail addresses and absolute paths of existing files are passed on.
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@ class Opener {
 public:
     enum class Result {
         Opened,     // handed to the handler (or, in a headless run, logged)
-        Refused,    // not a web or mail address
+        Refused,    // not a web or mail address, or not an existing file
         NoHandler,  // the handler program could not be started
     };
 
@@ -21,6 +22,9 @@ public:
     // characters, is refused. Each outcome but Opened logs a line; a headless run logs the address and opens
     // nothing unless a handler was set.
     static Result Open(const std::string& address);
+    // Opens a file by its absolute path (so it never reads as an option); a relative path, one with
+    // control characters or one that is not an existing regular file is refused. Logs as Open does.
+    static Result OpenFile(const std::string& path);
     // The handler's argument vector; the address is appended to it. Default {"xdg-open"}.
     static void SetHandler(std::vector<std::string> argv);
     // What starts the handler: true when it started. Default Platform::Spawn; tests look at the vector.

@@ -23,6 +23,8 @@ struct State {
     std::string language = "en";
     PlatformProfile profile = PlatformProfile::Android;
     bool headless = false;
+    SafeInsets safeArea;
+    std::string deviceModel;
     std::function<void(const std::string&)> opener;
     bool configured = false;
 };
@@ -64,6 +66,7 @@ void Platform::Configure(const Settings& settings) {
     s.language = settings.language.empty() ? EnvironmentLanguage() : NormaliseLanguage(settings.language);
     s.profile = settings.profile;
     s.headless = settings.headless;
+    s.safeArea = settings.safeArea;
     App::ClearQuit();
     s.configured = true;
     std::error_code ec;
@@ -103,7 +106,19 @@ void Platform::SetDeviceLanguage(const std::string& code) {
     S().language = NormaliseLanguage(code);
 }
 
+void Platform::SetDeviceModel(const std::string& model) {
+    S().deviceModel = model;
+}
+
+SafeInsets Platform::SafeAreaInsets() {
+    return S().safeArea;
+}
+void Platform::SetSafeAreaInsets(const SafeInsets& insets) {
+    S().safeArea = insets;
+}
+
 std::string Platform::DeviceModel() {
+    if (!S().deviceModel.empty()) return S().deviceModel;
     std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
     std::string model;
     if (in && std::getline(in, model) && !model.empty()) return model;

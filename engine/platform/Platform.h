@@ -11,6 +11,12 @@ namespace engine {
 // Which phone platform the game presents; the desktop build presents Android by default.
 enum class PlatformProfile { Android, IOS, Other };
 
+// Pixels that a notch, a camera cut-out or rounded corners take from each edge of the screen.
+struct SafeInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 // Process-wide device facts, set once at start-up from the command line and environment.
 class Platform {
 public:
@@ -19,6 +25,8 @@ public:
         std::string language;    // empty: from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
         PlatformProfile profile = PlatformProfile::Android;
         bool headless = false;
+        // The simulated cut-outs of the device (none on a desktop window).
+        SafeInsets safeArea;
     };
     // Applies settings; creates the data folder.
     static void Configure(const Settings& settings);
@@ -32,7 +40,13 @@ public:
     // Device language as a lower-case code with optional region ("en", "ko", "zh-hans", "zh-tw").
     static const std::string& DeviceLanguage();
     static void SetDeviceLanguage(const std::string& code);
+    // The device model text: the one set, else the machine's product name, else "Desktop".
     static std::string DeviceModel();
+    // Pretends to be a device model ("" goes back to the machine's).
+    static void SetDeviceModel(const std::string& model);
+    // The cut-outs of the profile's screen; the safe area is the screen without them.
+    static SafeInsets SafeAreaInsets();
+    static void SetSafeAreaInsets(const SafeInsets& insets);
     static std::string OperatingSystem();
     static std::string AppVersion();
     static bool Headless();

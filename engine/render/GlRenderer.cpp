@@ -11,6 +11,7 @@
 #include "engine/render/GlEffectPass.h"
 #include "engine/render/GlMeshPass.h"
 #include "engine/render/GlPostEffects.h"
+#include "engine/render/GlReadback.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/GlState.h"
 #include "engine/render/GlUiPass.h"
@@ -48,6 +49,7 @@ struct GlRenderer::Impl {
     GlEffectPass effects{state, resources};
     GlUiPass ui{state, resources};
     GlPostEffects post{state, resources};
+    GlReadback readback{state};
     bool initialised = false;
 
     // The camera whose pass leaves out what the UI hides this frame, and that cover.
@@ -152,6 +154,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
 void GlRenderer::Impl::Shutdown() {
     if (!context) return;
     if (initialised) {
+        readback.Shutdown();
         ui.Shutdown();
         meshes.Shutdown();
         post.Shutdown();
@@ -242,6 +245,7 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion occlusion) {
 void GlRenderer::DrawFrame() {
     Impl& d = *_impl;
     d.UpdateScreenSize();
+    d.readback.Poll();
     d.ui.Prepare();
     // With one camera on the screen and no post effects, the UI goes over its picture in list order, and
     // the UI's backdrop stands in for the clear under it; with more, each marks the UI's depth after its
@@ -258,9 +262,18 @@ void GlRenderer::DrawFrame() {
     const bool uiOver =
         screenCameras == 1 && only->ClearMode() != CameraClear::Nothing && !GlPostEffects::Wants(*only);
     // What the UI hides is left out only when no other camera (into a target) needs it this frame.
-    d.Prepare(uiOver && cameras == 1 ? only : nullptr);
+    // A camera whose picture is read back is drawn whole, nothing left out for the UI over it.
+    const bool reading = d.readback.AnyQueued();
+    d.Prepare(uiOver && cameras == 1 && !reading ? only : nullptr);
     for (Camera* c : Camera::AllByDepth()) {
         if (!c->IsActiveAndEnabled()) continue;
+        if (reading && d.readback.Wants(*c)) {
+            d.DrawCamera(*c, UiOcclusion::None);
+            RenderTarget* target = c->TargetTexture().get();
+            d.readback.Read(*c, target ? d.resources.EnsureTarget(*target).fbo : 0, c->PixelWidth(),
+                            c->PixelHeight());
+            continue;
+        }
         d.DrawCamera(*c, uiOver ? UiOcclusion::Backdrop : UiOcclusion::DepthOnly);
     }
     d.state.BindFramebuffer(0);
@@ -305,6 +318,10 @@ std::shared_ptr<Texture> GlRenderer::ReadTarget(const RenderTarget& target, cons
                                          std::vector<uint8_t>(static_cast<size_t>(r.width) * r.height * 4));
     _impl->state.BindFramebuffer(static_cast<const GlTarget*>(target.BackendData().get())->fbo);
     return ReadPixels(r.x, r.y, r.width, r.height);
+}
+
+void GlRenderer::QueueReadback(std::shared_ptr<CameraReadback> request) {
+    _impl->readback.Queue(std::move(request));
 }
 
 std::shared_ptr<Texture> GlRenderer::CaptureScreen() {

@@ -33,6 +33,7 @@ public:
     std::shared_ptr<Texture> ReadTarget(const RenderTarget& target, const PixelRect& rect) override;
     std::shared_ptr<Texture> CaptureScreen() override;
     bool DrawsPixels() const override { return true; }
+    void QueueReadback(std::shared_ptr<CameraReadback> request) override;
 
     SDL_Window* Window() const;
     // Draws the frame into the back buffer without presenting (benchmarks and captures).

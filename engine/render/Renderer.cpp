@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/Camera.h"
+#include "engine/render/CameraReadback.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
@@ -27,6 +29,17 @@ Renderer* Renderer::Active() {
 
 void Renderer::SceneUnloading(Scene&) {
     RenderSettings::Reset();
+}
+
+std::shared_ptr<CameraReadback> RequestReadback(Camera& camera, bool centredSquare) {
+    auto request = std::make_shared<CameraReadback>();
+    request->camera = &camera;
+    request->centredSquare = centredSquare;
+    if (Renderer* renderer = Renderer::Active())
+        renderer->QueueReadback(request);
+    else
+        request->state = CameraReadback::State::Failed;
+    return request;
 }
 
 }  // namespace engine

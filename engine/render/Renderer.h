@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 class Texture;
+struct CameraReadback;
 
 class Renderer : public AppModule {
 public:
@@ -31,6 +32,8 @@ public:
     virtual std::shared_ptr<Texture> CaptureScreen() = 0;
     // True for the GL renderer.
     virtual bool DrawsPixels() const = 0;
+    // Copies the request's picture out of the camera's next draw; the request is done a frame or more later.
+    virtual void QueueReadback(std::shared_ptr<CameraReadback> request) = 0;
 
     // Scene lighting goes back to the defaults for the next scene.
     void SceneUnloading(Scene& scene) override;

@@ -1,6 +1,7 @@
 #pragma once
 // The part of the window not covered by notches and rounded corners, in window pixels (origin
-// bottom-left). A desktop window has none, so it is the whole window unless set (tests, device profiles).
+// bottom-left): the window less the platform profile's cut-outs (none on a desktop window), unless a
+// rectangle was set.
 
 #include "engine/ui/UiFrame.h"
 
@@ -8,7 +9,7 @@ namespace engine {
 
 class SafeArea {
 public:
-    // The safe area now: the set one, else the whole window.
+    // The safe area now: the set one, else the window less the profile's cut-outs (never inside out).
     static UiBox Rect();
     static void Set(const UiBox& pixels);
     // Back to the whole window.

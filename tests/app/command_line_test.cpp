@@ -161,5 +161,40 @@ TEST_F(CommandLineTest, WindowSizesAreTwoNumbersInRange) {
     EXPECT_EQ(plain->windowHeight, 960);
 }
 
+TEST_F(CommandLineTest, SafeAreasAreFourPixelCountsInRange) {
+    struct Case {
+        const char* value;
+        bool accepted;
+        engine::SafeInsets insets;
+    };
+    const Case cases[] = {
+        {"0,88,0,34", true, {0, 88, 0, 34}},
+        {"44,0,44,21", true, {44, 0, 44, 21}},  // a landscape notch on both sides
+        {"0,0,0,0", true, {}},
+        {"4096,4096,4096,4096", true, {4096, 4096, 4096, 4096}},
+        {"0,88,0", false, {}},
+        {"0,88,0,34,1", false, {}},
+        {"0,-88,0,34", false, {}},
+        {"0,88,0,4097", false, {}},
+        {"0;88;0;34", false, {}},
+        {"0,,0,34", false, {}},
+        {"0, 88,0,34", false, {}},
+        {"0,88,0,34,", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = ParseCommandLine({"--safe-area", c.value}, error);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.value;
+        if (parsed)
+            EXPECT_EQ(parsed->safeArea, c.insets) << c.value;
+        else
+            EXPECT_NE(error.find("--safe-area needs LEFT,TOP,RIGHT,BOTTOM"), std::string::npos) << error;
+    }
+    std::string error;
+    auto plain = ParseCommandLine({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->safeArea, engine::SafeInsets{});
+}
+
 }  // namespace
 }  // namespace brisvane
