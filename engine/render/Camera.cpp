@@ -137,9 +137,21 @@ Ray Camera::ScreenPointToRay(const Vec3& s) const {
     return ViewportPointToRay(ScreenToViewportPoint(s));
 }
 
+bool Camera::Sees(const SceneObject& object) const {
+    const int layer = object.Layer();
+    return layer >= 0 && layer < 32 && ((_cullingMask >> layer) & 1u);
+}
+
+void Camera::SetDrawOverCanvases(int sortOrder) {
+    _overCanvases = true;
+    _overCanvasOrder = sortOrder;
+}
+
 void Camera::Describe(nlohmann::json& out) const {
     out["fieldOfView"] = _fieldOfView;
     out["depth"] = _depth;
+    if (_cullingMask != ~0u) out["cullingMask"] = _cullingMask;
+    if (_overCanvases) out["overCanvases"] = _overCanvasOrder;
     out["clearColor"] = {_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a};
 }
 

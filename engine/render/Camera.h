@@ -13,6 +13,7 @@
 namespace engine {
 
 class RenderTarget;
+class SceneObject;
 
 // A half-line in world space.
 struct Ray {
@@ -48,6 +49,20 @@ public:
     // Cameras draw in ascending depth; a higher one draws over a lower one.
     float Depth() const { return _depth; }
     void SetDepth(float depth);
+
+    // Bit i set: objects on layer i are drawn by this camera (all layers by default).
+    uint32_t CullingMask() const { return _cullingMask; }
+    void SetCullingMask(uint32_t mask) { _cullingMask = mask; }
+    // Whether this camera draws what sits on the object's layer (layers outside 0..31 never).
+    bool Sees(const SceneObject& object) const;
+    // A screen camera can draw between the UI's canvases instead of under all of them: after the root
+    // canvases of sort order up to sortOrder, before the rest. It draws without post effects, so that
+    // 3D models can stand in front of a panel. Cameras drawing over the same canvases keep depth order.
+    void SetDrawOverCanvases(int sortOrder);
+    // Back to drawing under the whole UI.
+    void DrawUnderCanvases() { _overCanvases = false; }
+    bool DrawsOverCanvases() const { return _overCanvases; }
+    int OverCanvasOrder() const { return _overCanvasOrder; }
 
     // Off-screen target instead of the screen (nullptr: the screen).
     const std::shared_ptr<RenderTarget>& TargetTexture() const { return _target; }
@@ -85,6 +100,9 @@ private:
     Vec4 _clearColor{0.75f, 0.91f, 1.0f, 1.0f};
     CameraClear _clear = CameraClear::SolidColor;
     float _depth = 0;
+    uint32_t _cullingMask = ~0u;
+    bool _overCanvases = false;
+    int _overCanvasOrder = 0;
     uint64_t _enableOrder = 0;
     std::shared_ptr<RenderTarget> _target;
     bool _registered = false;

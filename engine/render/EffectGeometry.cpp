@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -32,8 +33,10 @@ void EffectGeometry::Begin(const Vec3& eye, const Vec3& right, const Vec3& up) {
 void EffectGeometry::Build(const Camera& camera, const ScreenCover& cover) {
     const Transform& t = camera.GetTransform();
     Begin(t.Position(), t.Right(), t.Up());
-    for (const ParticleEffect* p : _particleEffects) AddParticles(*p, cover);
-    for (const Trail* trail : _trails) AddTrail(*trail);
+    for (const ParticleEffect* p : _particleEffects)
+        if (camera.Sees(*p->Owner())) AddParticles(*p, cover);
+    for (const Trail* trail : _trails)
+        if (camera.Sees(*trail->Owner())) AddTrail(*trail);
 }
 
 bool EffectGeometry::VertexBounds(Bounds& box) const {

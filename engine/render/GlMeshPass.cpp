@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlResources.h"
@@ -30,6 +31,11 @@ bool IsLit(ShaderKind k) {
         default:
             return false;
     }
+}
+
+uint32_t LayerBit(const MeshRenderer& r) {
+    const int layer = r.Owner()->Layer();
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
 GlBlend BlendOf(ShaderKind k) {
@@ -139,6 +145,7 @@ void GlMeshPass::Prepare(const ScreenCover& cover) {
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsDrawn() || !r->CastsBlobShadow() || _shadowCount == kMaxShadows) continue;
         Bounds b = r->WorldBounds();
+        _shadowLayers[_shadowCount] = LayerBit(*r);
         _shadows[_shadowCount++] = Vec4(b.center.x, b.Min().y, b.center.z,
                                         1.0f / std::max(0.05f, 0.6f * std::max(b.size.x, b.size.z)));
     }
@@ -157,14 +164,15 @@ void GlMeshPass::Prepare(const ScreenCover& cover) {
         const Material* m = r->GetMaterial() ? r->GetMaterial().get() : &_defaultMaterial;
         // The blob shadows whose disc overlaps this renderer and that start above its bottom.
         uint32_t mask = 0;
+        const uint32_t layer = LayerBit(*r);
         if (_shadowCount && IsLit(m->Kind())) {
             Bounds b = r->WorldBounds();
             const Vec3 lo = b.Min(), hi = b.Max();
             for (int i = 0; i < _shadowCount; ++i) {
                 const Vec4& sh = _shadows[i];
                 float radius = 1.0f / sh.w;
-                if (lo.y < sh.y + 0.05f && lo.x < sh.x + radius && hi.x > sh.x - radius &&
-                    lo.z < sh.z + radius && hi.z > sh.z - radius)
+                if (_shadowLayers[i] == layer && lo.y < sh.y + 0.05f && lo.x < sh.x + radius &&
+                    hi.x > sh.x - radius && lo.z < sh.z + radius && hi.z > sh.z - radius)
                     mask |= 1u << i;
             }
         }
@@ -172,7 +180,7 @@ void GlMeshPass::Prepare(const ScreenCover& cover) {
         if (m->MainTexture()) features |= kMeshTextured;
         float distance = glm::distance(r->GetTransform().Position(), eye);
         (m->IsTransparent() ? _transparent : _opaque)
-            .push_back({m, r->Mesh(), r, 0, distance, mask, features});
+            .push_back({m, r->Mesh(), r, 0, distance, mask, features, layer});
     }
     // Batches by program, material and mesh; near to far inside a batch, so that hidden pixels fail the
     // depth test before they are shaded.
@@ -279,12 +287,20 @@ void GlMeshPass::Draw(const Camera& camera) {
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, count);
     };
 
+    // Items of layers the camera leaves out split a batch into the runs around them.
+    const uint32_t layers = camera.CullingMask();
+    auto seen = [layers](const Item& item) { return (item.layer & layers) != 0; };
     _state.SetDepth(GlDepth::TestAndWrite);
     _state.SetBlend(GlBlend::None);
     for (size_t i = 0; i < _opaque.size();) {
+        if (!seen(_opaque[i])) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         while (j < _opaque.size() && _opaque[j].material == _opaque[i].material &&
-               _opaque[j].mesh == _opaque[i].mesh && _opaque[j].features == _opaque[i].features)
+               _opaque[j].mesh == _opaque[i].mesh && _opaque[j].features == _opaque[i].features &&
+               seen(_opaque[j]))
             ++j;
         if (useMaterial(_opaque[i].material, _opaque[i].features)) {
             _state.SetCull(_opaque[i].mesh != MeshKind::Quad);
@@ -300,7 +316,7 @@ void GlMeshPass::Draw(const Camera& camera) {
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
     _state.SetDepth(GlDepth::Test);
     for (const Item& item : _transparent) {
-        if (!useMaterial(item.material, item.features)) continue;
+        if (!seen(item) || !useMaterial(item.material, item.features)) continue;
         _state.SetBlend(BlendOf(item.material->Kind()));
         _state.SetCull(item.mesh != MeshKind::Quad);
         draw(item.mesh, item.instance, 1);

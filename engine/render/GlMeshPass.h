@@ -34,7 +34,8 @@ public:
     // Collects the frame's renderers and their blob shadows, once a frame before any camera draws; those
     // wholly under the cover are left out. Distances for ordering come from the main camera.
     void Prepare(const ScreenCover& cover);
-    // Draws what Prepare collected as the camera sees it, into the bound framebuffer.
+    // Draws what Prepare collected as the camera sees it (the layers of its culling mask), into the bound
+    // framebuffer.
     void Draw(const Camera& camera);
     // The window pixels (min x, min y, max x, max y) that the collected renderers can reach as the cover's
     // camera sees them; false when Prepare had no cover or one of them lies partly behind the camera.
@@ -64,6 +65,7 @@ private:
         float distance;
         uint32_t shadows;  // bit i: blob shadow i can reach it
         int features;      // program variant
+        uint32_t layer;    // the bit of its object's layer, for cameras' culling masks
     };
     // Uniform locations of a program variant (some are -1 in some variants).
     struct Uniforms {
@@ -92,7 +94,8 @@ private:
     // Per-frame lists, kept to avoid allocations after warm-up.
     std::vector<Instance> _instances;
     std::vector<Item> _opaque, _transparent;
-    Vec4 _shadows[kMaxShadows];  // centre x, bottom y, centre z, 1 / radius
+    Vec4 _shadows[kMaxShadows];                // centre x, bottom y, centre z, 1 / radius
+    uint32_t _shadowLayers[kMaxShadows] = {};  // a shadow falls only on its caster's layer
     int _shadowCount = 0;
     Vec4 _screenBounds{0};
     bool _screenBoundsKnown = false;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 namespace {
@@ -59,13 +61,19 @@ struct GlRenderer::Impl {
     uint64_t presented = 0;
     uint64_t framesSinceSweep = 0;
 
+    // This frame's screen cameras that draw between the UI's canvases, in depth order, and the first quad
+    // each draws under; kept to avoid allocations after warm-up.
+    std::vector<Camera*> overlays;
+    std::vector<size_t> splits;
+
     bool Init(std::string& error);
     void Shutdown();
     void UpdateScreenSize();
     // Collects the frame's renderers and effects; with a cull camera, those wholly behind opaque UI are
     // left out.
     void Prepare(const Camera* cull);
-    void DrawCamera(Camera& camera, UiOcclusion ui);
+    // withPost false: the camera draws straight onto the screen whatever post effects it has.
+    void DrawCamera(Camera& camera, UiOcclusion ui, bool withPost = true);
     // The window pixels the collected renderers and the built effects can reach (all of them without a
     // cover to see them through).
     PixelRect SceneReach(const ScreenCover& through, int w, int h) const;
@@ -204,10 +212,10 @@ PixelRect GlRenderer::Impl::SceneReach(const ScreenCover& through, int w, int h)
     return ClipRect({x0, y0, x1 - x0, y1 - y0}, w, h);
 }
 
-void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion occlusion) {
+void GlRenderer::Impl::DrawCamera(Camera& camera, UiOcclusion occlusion, bool withPost) {
     RenderTarget* target = camera.TargetTexture().get();
     const int w = camera.PixelWidth(), h = camera.PixelHeight();
-    const bool postEffects = GlPostEffects::Wants(camera);
+    const bool postEffects = withPost && GlPostEffects::Wants(camera);
     if (target)
         state.BindFramebuffer(resources.EnsureTarget(*target).fbo);
     else if (postEffects)
@@ -246,16 +254,27 @@ void GlRenderer::DrawFrame() {
     Impl& d = *_impl;
     d.UpdateScreenSize();
     d.readback.Poll();
-    d.ui.Prepare();
-    // With one camera on the screen and no post effects, the UI goes over its picture in list order, and
-    // the UI's backdrop stands in for the clear under it; with more, each marks the UI's depth after its
-    // own clear, and the UI is depth-tested against that at the end.
+    // Screen cameras drawing over some canvases cut the UI into segments: each draws after the quads of
+    // the canvases it goes over, in depth order.
+    d.overlays.clear();
+    d.splits.clear();
+    const UiDrawList& list = UiDrawList::Current();
+    for (Camera* c : Camera::AllByDepth()) {
+        if (!c->IsActiveAndEnabled() || c->TargetTexture() || !c->DrawsOverCanvases()) continue;
+        d.overlays.push_back(c);
+        const size_t start = list.FirstQuadAbove(c->OverCanvasOrder());
+        d.splits.push_back(d.splits.empty() ? start : std::max(start, d.splits.back()));
+    }
+    d.ui.Prepare(d.splits.data(), d.splits.size());
+    // With one camera on the screen under the UI and no post effects, the UI goes over its picture in list
+    // order, and the UI's backdrop stands in for the clear under it; with more, each marks the UI's depth
+    // after its own clear, and the UI is depth-tested against that at the end.
     int screenCameras = 0, cameras = 0;
     Camera* only = nullptr;
     for (Camera* c : Camera::AllByDepth()) {
         if (!c->IsActiveAndEnabled()) continue;
         ++cameras;
-        if (c->TargetTexture()) continue;
+        if (c->TargetTexture() || c->DrawsOverCanvases()) continue;
         ++screenCameras;
         only = c;
     }
@@ -266,7 +285,7 @@ void GlRenderer::DrawFrame() {
     const bool reading = d.readback.AnyQueued();
     d.Prepare(uiOver && cameras == 1 && !reading ? only : nullptr);
     for (Camera* c : Camera::AllByDepth()) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || (!c->TargetTexture() && c->DrawsOverCanvases())) continue;
         if (reading && d.readback.Wants(*c)) {
             d.DrawCamera(*c, UiOcclusion::None);
             RenderTarget* target = c->TargetTexture().get();
@@ -282,10 +301,23 @@ void GlRenderer::DrawFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (uiOver)
-        d.ui.DrawInOrder();
-    else
-        d.ui.Draw();
+    auto drawUi = [&](int segment) {
+        if (uiOver)
+            d.ui.DrawInOrder(segment);
+        else
+            d.ui.Draw(segment);
+    };
+    if (d.overlays.empty()) {
+        drawUi(-1);
+    } else {
+        for (size_t i = 0; i < d.overlays.size(); ++i) {
+            drawUi(static_cast<int>(i));
+            d.DrawCamera(*d.overlays[i], UiOcclusion::None, false);
+            d.state.BindFramebuffer(0);
+            glViewport(0, 0, Screen::Width(), Screen::Height());
+        }
+        drawUi(static_cast<int>(d.overlays.size()));
+    }
     glBindVertexArray(0);
     if (++d.framesSinceSweep >= kSweepEveryFrames) {
         d.framesSinceSweep = 0;

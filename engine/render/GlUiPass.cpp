@@ -233,7 +233,7 @@ void GlUiPass::Corners(const UiQuad& q, const Piece& p, Vec2 corners[4]) {
     }
 }
 
-void GlUiPass::Prepare() {
+void GlUiPass::Prepare(const size_t* segmentStarts, size_t segmentCount) {
     const std::vector<UiQuad>& quads = UiDrawList::Current().Quads();
     _vertices.clear();
     _patches.clear();
@@ -242,13 +242,16 @@ void GlUiPass::Prepare() {
     _cover.clear();
     _backdrop = {};
     _prepared = true;
+    _segmentPatch.assign(segmentCount + 2, 0);
     if (quads.empty()) return;
     PlaceTextures(quads);
 
     // Cut the quads into pieces: only a rounded quad's corners, and the band along its edges as wide as
     // the softness, need the distance test; the rest goes through the plain program (without blending
     // when opaque), since every pixel there comes out at the quad's own colour.
+    uint32_t segment = 0;
     for (size_t qi = 0; qi < quads.size(); ++qi) {
+        while (segment < segmentCount && qi >= segmentStarts[segment]) ++segment;
         if (_quadTextures[qi].role == QuadTexture::kStackedAway) continue;
         const UiQuad& q = quads[qi];
         const Vec2 size = q.max - q.min;
@@ -256,7 +259,7 @@ void GlUiPass::Prepare() {
         auto piece = [&](Vec2 lo, Vec2 hi, int features) {
             if (lo.x >= hi.x || lo.y >= hi.y) return;
             _pieces.push_back({static_cast<uint32_t>(qi), features, lo, hi, upright,
-                               Vec4(q.min + lo * size, q.min + hi * size), 0});
+                               Vec4(q.min + lo * size, q.min + hi * size), 0, segment});
         };
         const int features = UiFeaturesOf(q);
         const float radius = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
@@ -343,7 +346,7 @@ void GlUiPass::Prepare() {
 
     // Batches: a piece joins the latest batch of its program and texture unless a batch after that one
     // overlaps it, so that the pieces go in a few calls and each still goes over whatever it overlaps
-    // and came before it.
+    // and came before it. Batches never reach across segments, which a camera may draw between.
     _batches.clear();
     _order.clear();
     for (uint32_t i = 0; i < _pieces.size(); ++i) {
@@ -358,6 +361,7 @@ void GlUiPass::Prepare() {
         size_t target = _batches.size();
         for (size_t b = _batches.size(); b-- > 0;) {
             const Batch& batch = _batches[b];
+            if (batch.segment != p.segment) break;
             if (batch.features == p.features && batch.texture == texture) {
                 target = b;
                 break;
@@ -366,7 +370,7 @@ void GlUiPass::Prepare() {
             if (o.x < bounds.z && bounds.x < o.z && o.y < bounds.w && bounds.y < o.w) break;
         }
         if (target == _batches.size()) {
-            _batches.push_back({p.features, texture, bounds});
+            _batches.push_back({p.features, texture, bounds, p.segment});
         } else {
             Vec4& o = _batches[target].bounds;
             o = Vec4(glm::min(Vec2(o), Vec2(bounds)), glm::max(Vec2(o.z, o.w), Vec2(bounds.z, bounds.w)));
@@ -378,8 +382,10 @@ void GlUiPass::Prepare() {
         return _pieces[a].batch != _pieces[b].batch ? _pieces[a].batch < _pieces[b].batch : a < b;
     });
 
+    size_t nextSegment = 0;
     for (uint32_t index : _order) {
         const Piece& p = _pieces[index];
+        while (nextSegment <= p.segment) _segmentPatch[nextSegment++] = _patches.size();
         const UiQuad& q = quads[p.quad];
         const QuadTexture& t = _quadTextures[p.quad];
         const Vec2 size = q.max - q.min;
@@ -417,6 +423,7 @@ void GlUiPass::Prepare() {
             }
         }
     }
+    while (nextSegment < _segmentPatch.size()) _segmentPatch[nextSegment++] = _patches.size();
     // Around a small backdrop, drawing the rest of the screen costs more than the clear it saves.
     if (static_cast<int64_t>(_backdrop.width) * _backdrop.height * 4 <
         static_cast<int64_t>(Screen::Width()) * Screen::Height())
@@ -509,7 +516,19 @@ void GlUiPass::DepthPrepass() {
     glUniform1f(_near, 0);
 }
 
-void GlUiPass::DrawOpaque() {
+GlUiPass::PatchRange GlUiPass::Segment(int segment) {
+    if (!std::exchange(_prepared, false)) return {0, 0, true};
+    PatchRange r{0, _patches.size(), true};
+    if (segment >= 0) {
+        const size_t last = SegmentCount() - 1;
+        const size_t k = std::min(static_cast<size_t>(segment), last);
+        r = {_segmentPatch[k], _segmentPatch[k + 1], k == last};
+    }
+    _prepared = !r.last;
+    return r;
+}
+
+void GlUiPass::DrawOpaque(size_t begin, size_t stop) {
     // Opaque pieces front to back, writing depth: whatever lies under them, scene or UI, is never shaded.
     if (!_opaquePatches) return;
     _state.SetCull(false);
@@ -517,14 +536,14 @@ void GlUiPass::DrawOpaque() {
     _state.SetBlend(GlBlend::None);
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
-    for (size_t end = _patches.size(); end > 0;) {
+    for (size_t end = stop; end > begin;) {
         size_t i = end - 1;
         const int features = _patches[i].features;
         if (!(features & kUiOpaque)) {
             end = i;
             continue;
         }
-        while (i > 0 && _patches[i - 1].features == features) --i;
+        while (i > begin && _patches[i - 1].features == features) --i;
         if (Use(features, _patches[i].texture))
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
                            PatchOffset(i));
@@ -532,9 +551,9 @@ void GlUiPass::DrawOpaque() {
     }
 }
 
-void GlUiPass::DrawInOrder() {
-    const bool prepared = std::exchange(_prepared, false);
-    if (!prepared || _patches.empty()) return;
+void GlUiPass::DrawInOrder(int segment) {
+    const PatchRange range = Segment(segment);
+    if (range.begin >= range.end) return;
     _state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
     _state.SetDepth(GlDepth::Off);
@@ -542,10 +561,10 @@ void GlUiPass::DrawInOrder() {
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
     // Each batch one call, each over all before it.
-    for (size_t i = 0; i < _patches.size();) {
+    for (size_t i = range.begin; i < range.end;) {
         const Patch& first = _patches[i];
         size_t j = i + 1;
-        while (j < _patches.size() && _patches[j].features == first.features &&
+        while (j < range.end && _patches[j].features == first.features &&
                _patches[j].texture == first.texture)
             ++j;
         _state.SetBlend(first.features & kUiOpaque ? GlBlend::None : GlBlend::Alpha);
@@ -555,14 +574,14 @@ void GlUiPass::DrawInOrder() {
     }
 }
 
-void GlUiPass::Draw() {
-    const bool prepared = std::exchange(_prepared, false);
-    if (!prepared || _patches.empty()) return;
+void GlUiPass::Draw(int segment) {
+    const PatchRange range = Segment(segment);
+    if (range.begin >= range.end) return;
     _state.BindFramebuffer(0);
     glViewport(0, 0, Screen::Width(), Screen::Height());
     _state.SetDepth(GlDepth::TestAndWrite);
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawOpaque();
+    DrawOpaque(range.begin, range.end);
     _state.SetCull(false);
     glBindSampler(0, _resources.ClampSampler());
     glBindVertexArray(_vao);
@@ -571,7 +590,7 @@ void GlUiPass::Draw() {
     // them do not split a run, since depth already orders them.
     _state.SetDepth(GlDepth::Test);
     _state.SetBlend(GlBlend::Alpha);
-    for (size_t i = 0; i < _patches.size();) {
+    for (size_t i = range.begin; i < range.end;) {
         const int features = _patches[i].features;
         if (features & kUiOpaque) {
             ++i;
@@ -581,7 +600,7 @@ void GlUiPass::Draw() {
         _counts.clear();
         _offsets.clear();
         size_t j = i;
-        while (j < _patches.size()) {
+        while (j < range.end) {
             const Patch& p = _patches[j];
             if (p.features & kUiOpaque) {
                 ++j;
@@ -589,8 +608,7 @@ void GlUiPass::Draw() {
             }
             if (p.features != features || p.texture != texture) break;
             size_t k = j + 1;
-            while (k < _patches.size() && _patches[k].features == features && _patches[k].texture == texture)
-                ++k;
+            while (k < range.end && _patches[k].features == features && _patches[k].texture == texture) ++k;
             _counts.push_back(static_cast<GLsizei>((k - j) * 6));
             _offsets.push_back(PatchOffset(j));
             j = k;

@@ -36,8 +36,12 @@ public:
     void Init();
     void Shutdown();
 
-    // Cuts this frame's quads into pieces and uploads them, before any camera draws.
-    void Prepare();
+    // Cuts this frame's quads into pieces and uploads them, before any camera draws. The quads are drawn
+    // in segments, each over the one before it (cameras may draw between them): a new segment starts at
+    // each of the given quad indices, which ascend.
+    void Prepare(const size_t* segmentStarts = nullptr, size_t segmentCount = 0);
+    // Segments of the frame's pieces (one more than the starts given to Prepare).
+    size_t SegmentCount() const { return _segmentPatch.size() - 1; }
     // The upright rectangles (window pixels) that opaque pieces cover this frame.
     const std::vector<Vec4>& Cover() const { return _cover; }
     // The window pixels that the largest opaque piece is sure to cover, when it covers a quarter of the
@@ -48,12 +52,13 @@ public:
     void ClearDepthAroundBackdrop(const PixelRect& within);
     // Marks the opaque pieces nearest in the depth buffer without drawing colour.
     void DepthPrepass();
-    // Draws the pieces onto the screen over the scene, without depth, each over whatever it overlaps and
-    // comes before it. Ends the frame's UI.
-    void DrawInOrder();
-    // Draws the pieces onto the screen after a clear of its depth: the opaque ones front to back, then the
-    // blended ones back to front tested against them. Ends the frame's UI.
-    void Draw();
+    // Draws the pieces (of one segment, or all when segment is -1) onto the screen over the scene, without
+    // depth, each over whatever it overlaps and comes before it. The last segment ends the frame's UI.
+    void DrawInOrder(int segment = -1);
+    // Draws the pieces (of one segment, or all) onto the screen after a clear of its depth: the opaque ones
+    // front to back, then the blended ones back to front tested against them. The last segment ends the
+    // frame's UI.
+    void Draw(int segment = -1);
 
 private:
     static constexpr int kVariants = 8;  // of the program feature bits
@@ -73,6 +78,11 @@ private:
         int features;
         GLuint texture;  // when textured
     };
+    // The patches [begin, end) of a segment, or of all of them.
+    struct PatchRange {
+        size_t begin, end;
+        bool last;
+    };
     // A piece before it becomes vertices: its part of the quad, and its window rectangle when unturned.
     struct Piece {
         uint32_t quad;
@@ -81,6 +91,7 @@ private:
         bool upright;
         Vec4 rect;  // window pixels, upright pieces only
         uint32_t batch;
+        uint32_t segment;
     };
     // Where a quad's texture is drawn from: its own, or its place in the atlas.
     struct QuadTexture {
@@ -108,6 +119,7 @@ private:
         int features;
         GLuint texture;
         Vec4 bounds;
+        uint32_t segment;
     };
 
     // The program of a variant, built on first use (0 when it does not build).
@@ -122,8 +134,10 @@ private:
     const Stack* Combine(const UiQuad& under, const UiQuad& over);
     // The four window corners of a piece, counter-clockwise from its bottom-left.
     static void Corners(const UiQuad& quad, const Piece& piece, Vec2 corners[4]);
-    // Draws the opaque pieces front to back with depth writes.
-    void DrawOpaque();
+    // Draws the opaque pieces of the range front to back with depth writes.
+    void DrawOpaque(size_t begin, size_t end);
+    // The patches of a segment (-1: all); ends the frame's UI with the last one. Empty when not prepared.
+    PatchRange Segment(int segment);
 
     GlState& _state;
     GlResources& _resources;
@@ -148,6 +162,7 @@ private:
     std::vector<GLsizei> _counts;  // glMultiDrawElements runs
     std::vector<const void*> _offsets;
     size_t _opaquePatches = 0;
+    std::vector<size_t> _segmentPatch{0, 0};  // first patch of each segment, then the patch count
     PixelRect _backdrop;
     bool _prepared = false;
 };

@@ -34,12 +34,30 @@ struct UiQuad {
 class UiDrawList {
 public:
     static UiDrawList& Current();
-    void Clear() { _quads.clear(); }
+    void Clear() {
+        _quads.clear();
+        _canvases.clear();
+    }
     void Add(const UiQuad& quad) { _quads.push_back(quad); }
     const std::vector<UiQuad>& Quads() const { return _quads; }
+    // The quads added from now on belong to a root canvas of this sort order (canvases come in ascending
+    // order), so that a camera can draw between canvases.
+    void BeginCanvas(int sortOrder) { _canvases.push_back({sortOrder, _quads.size()}); }
+    // The index of the first quad of a canvas whose sort order is above sortOrder (the quad count when
+    // there is none). Quads added before any canvas began count as below every canvas.
+    size_t FirstQuadAbove(int sortOrder) const {
+        for (const CanvasStart& c : _canvases)
+            if (c.sortOrder > sortOrder) return c.firstQuad;
+        return _quads.size();
+    }
 
 private:
+    struct CanvasStart {
+        int sortOrder;
+        size_t firstQuad;
+    };
     std::vector<UiQuad> _quads;
+    std::vector<CanvasStart> _canvases;
 };
 
 }  // namespace engine

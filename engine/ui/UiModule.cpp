@@ -127,7 +127,10 @@ Component* UiModule::HandlerAt(Vec2 p) {
 
 void UiModule::Draw(UiDrawList& list) {
     for (Canvas* c : Canvas::All())
-        if (DrawableRoot(c)) DrawTree(*c->Owner(), uiframe::OfCanvas(*c), list);
+        if (DrawableRoot(c)) {
+            list.BeginCanvas(c->SortOrder());
+            DrawTree(*c->Owner(), uiframe::OfCanvas(*c), list);
+        }
 }
 
 std::vector<std::pair<Button*, Vec2>> UiModule::ReachableButtons() {
