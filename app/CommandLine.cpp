@@ -109,6 +109,9 @@ std::string CommandLineHelp() {
            "  --record FILE       write the run's input as such a script\n"
            "  --autoplay[=ACC]    let the bot play, aiming with accuracy ACC from 0 to 1 (default 1)\n"
            "  --dump-run FILE     after the run, write its events as JSON\n"
+           "  --replay FILE       play a replay kept by the game (headless or in the window: space\n"
+           "                      pauses, 1, 2 and 4 choose the speed)\n"
+           "  --expect-score N    with --replay: exit with code 3 unless the run scores N\n"
            "  --clock TIME        start the wall clock at local TIME (YYYY-MM-DDTHH:MM[:SS]); it runs with\n"
            "                      the frames, so scripted runs see the same dates\n"
            "  --help              show this text\n";
@@ -188,6 +191,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.script)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(cl.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(cl.replay)) return std::nullopt;
+        } else if (a == "--expect-score") {
+            uint64_t n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n > 1000000000) {
+                error = "--expect-score needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.expectScore = static_cast<int>(n);
         } else if (a == "--dump-run") {
             if (!value(cl.dumpRun)) return std::nullopt;
         } else if (a == "--clock") {
@@ -213,6 +226,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (cl.expectScore && cl.replay.empty()) {
+        error = "--expect-score needs --replay";
+        return std::nullopt;
     }
     for (const auto& [option, path] :
          {std::pair{"--dump-scene", &cl.dumpScene}, {"--screenshot", &cl.screenshot}}) {

@@ -32,6 +32,9 @@ struct CommandLine {
     std::string record;
     std::optional<float> autoplay;  // the bot's accuracy, 0 to 1
     std::string dumpRun;
+    // --replay: play this replay instead of a fresh game; --expect-score: exit 3 unless it scores that.
+    std::string replay;
+    std::optional<int> expectScore;
     // --clock: the wall clock's start, as milliseconds since the epoch.
     std::optional<int64_t> clockMs;
     // --safe-area L,T,R,B: a simulated notch, in pixels taken from each edge.

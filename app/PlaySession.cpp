@@ -13,7 +13,6 @@
 namespace brisvane {
 
 std::unique_ptr<PlaySession> PlaySession::Create(const CommandLine& cl, std::string& error) {
-    if (cl.script.empty() && cl.record.empty() && !cl.autoplay && cl.dumpRun.empty()) return nullptr;
     PlayDriver::Options options;
     if (!cl.script.empty()) {
         std::ifstream in(cl.script, std::ios::binary);
@@ -30,7 +29,8 @@ std::unique_ptr<PlaySession> PlaySession::Create(const CommandLine& cl, std::str
         }
         options.script = std::move(parsed.events);
     }
-    options.record = !cl.record.empty();
+    // Every run is recorded, for its replay; the file is written only when asked for.
+    options.record = true;
     options.autoplay = cl.autoplay;
     options.seed = cl.seed.value_or(0);
     std::unique_ptr<PlaySession> session(new PlaySession());

@@ -18,8 +18,8 @@ namespace brisvane {
 
 class PlaySession {
 public:
-    // Nothing when the options ask for no driver. A script that cannot be read or has a malformed line
-    // sets error (naming the line) and gives nothing; the program then stops with exit code 2.
+    // The driver always records the input, for the runs' replays. A script that cannot be read or has a
+    // malformed line sets error (naming the line) and gives nothing; the program then stops with exit code 2.
     static std::unique_ptr<PlaySession> Create(const CommandLine& cl, std::string& error);
 
     // Adds the driver; call before the input module is added, so it runs first each frame.

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "app/CommandLine.h"
 #include "app/PlaySession.h"
+#include "app/ReplaySession.h"
 #include "content/Content.h"
 #include "content/ServiceScreens.h"
 #include "engine/core/App.h"
@@ -14,6 +16,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/LocalTime.h"
+#include "engine/platform/WallClock.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Snapshot.h"
@@ -22,6 +25,9 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
 #include "game/app/CISceneController.h"
+#include "game/progress/GameServiceManager.h"
+#include "game/replay/ReplayCheck.h"
+#include "game/replay/ReplayStore.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.
@@ -42,6 +48,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay plays in a fresh data folder of its own, with the seed, clock and input it recorded.
+    std::unique_ptr<brisvane::ReplayPlan> replay;
+    if (!cl->replay.empty()) {
+        replay = brisvane::PrepareReplay(*cl, error);
+        if (!replay) {
+            std::fprintf(stderr, "brisvane: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Every run is replayable: the seed and the wall clock's start are always fixed and kept.
+    if (!cl->seed) cl->seed = std::random_device{}();
+    const int64_t clockStart = cl->clockMs.value_or(engine::WallClock::NowMs());
+
     engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless, cl->safeArea});
     // Held until exit, so that the save tool does not change the record under the running game.
     engine::FolderLock dataLock(engine::Platform::DataFolder(), engine::FolderLock::Mode::Exclusive);
@@ -49,25 +68,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brisvane: %s; is the game running already?\n", dataLock.Problem().c_str());
         return 1;
     }
-    if (cl->seed) engine::Random::Seed(*cl->seed);
+    engine::Random::Seed(*cl->seed);
     if (cl->noIntroWaits) brisvane::CISceneController::SetWaitScale(0);
     engine::GameServices::SetFolderOverride(cl->servicesDir);
     auto play = brisvane::PlaySession::Create(*cl, error);
-    if (!play && !error.empty()) {
+    if (!play) {
         std::fprintf(stderr, "brisvane: %s\n", error.c_str());
         return 2;
     }
 
     int status = 0;
     {
-        // A given start time runs with the frames (the first module, so each frame reads its own time);
-        // made before the loop, so it outlives it.
-        std::optional<engine::SteppedWallClock> clock;
-        if (cl->clockMs) clock.emplace(*cl->clockMs);
+        // The wall clock runs with the frames from its start, the given time or now (the first module, so
+        // each frame reads its own time; a replay sees the dates its run saw); made before the loop.
+        engine::SteppedWallClock clock(clockStart);
         engine::App app;
-        if (clock) app.AddModule(&*clock);
-        // The play driver injects before the input module reads, so its input is that frame's input.
-        if (play) play->Attach(app);
+        app.AddModule(&clock);
+        // The play driver injects before the input module reads, so its input is that frame's input; the
+        // recorder follows it, so the last frame's input is recorded when it looks.
+        play->Attach(app);
+        auto recorder = brisvane::MakeRecorder(*cl, *cl->seed, clockStart, play->Driver(), !replay);
+        app.AddModule(recorder.get());
+        if (!replay) {
+            // The leaderboard takes a score only with a replay that re-simulates to it.
+            engine::GameServices::SetScoreVerifier(
+                [self = brisvane::ReplayCheck::SelfProgram()](int64_t score, const std::string& proof,
+                                                              std::string& why) {
+                    return brisvane::ReplayCheck::Resimulates(self, score, proof, why);
+                });
+            brisvane::GameServiceManager::SetBestScoreProof(
+                [] { return brisvane::ReplayStore::BestProof(engine::Platform::DataFolder()); });
+        }
         // Input is the first module of every frame, so that everything after it sees this frame's input.
         engine::InputModule input(!cl->headless);
         app.AddModule(&input);
@@ -102,10 +133,13 @@ int main(int argc, char** argv) {
         // The renderer is the last module: it draws what the frame (and the UI module) produced.
         app.AddModule(renderer.get());
         // Headless runs step a fixed 1/60 s per frame so that runs repeat exactly.
-        app.Run(cl->frames, cl->headless ? 1.0f / 60.0f : 0.0f, !cl->headless);
+        if (replay)
+            status = brisvane::RunReplay(app, *renderer, *replay, *recorder, !cl->headless, cl->expectScore);
+        else
+            app.Run(cl->frames, cl->headless ? 1.0f / 60.0f : 0.0f, !cl->headless);
         // A cloud save under way is carried to its end before the loop's objects go.
         engine::GameServices::FinishAll();
-        if (play && !play->Finish(play->Driver().Frame())) status = 1;
+        if (!play->Finish(play->Driver().Frame())) status = 1;
 
         if (!cl->screenshot.empty()) {
             std::shared_ptr<engine::Texture> picture = renderer->CaptureScreen();

@@ -318,7 +318,18 @@ GameServicesScreens* GameServices::Screens() {
 
 // ---- Leaderboards ----
 
-void GameServices::ReportScore(const std::string& board, std::int64_t score, Done done) {
+namespace {
+GameServices::ScoreCheck& ScoreVerifier() {
+    static GameServices::ScoreCheck check;
+    return check;
+}
+}  // namespace
+
+void GameServices::SetScoreVerifier(ScoreCheck check) {
+    ScoreVerifier() = std::move(check);
+}
+
+void GameServices::ReportScore(const std::string& board, std::int64_t score, Done done, std::string proof) {
     if (!_authenticated) {
         Later([done = std::move(done)] {
             if (done) done(false);
@@ -326,9 +337,16 @@ void GameServices::ReportScore(const std::string& board, std::int64_t score, Don
         return;
     }
     Debug("score " + std::to_string(score) + " to " + board);
-    Post([this, board, score, user = _user, done = std::move(done)](ServicesStore& store) -> Completion {
+    Post([this, board, score, user = _user, done = std::move(done), proof = std::move(proof),
+          check = ScoreVerifier()](ServicesStore& store) -> Completion {
         std::string why;
-        const bool ok = store.SubmitScore(board, user, score, WallClock::NowMs(), why);
+        bool ok = true;
+        if (check && !check(score, proof, why)) {
+            ok = false;
+            why = "score " + std::to_string(score) + " refused: " + why;
+            Log::Warning("Leaderboard: " + why);
+        }
+        ok = ok && store.SubmitScore(board, user, score, WallClock::NowMs(), why);
         return [this, ok, why, done] {
             if (!ok) Debug(why);
             if (done) done(ok);

@@ -113,8 +113,12 @@ public:
     bool SignInPromptWaiting() const { return _promptWaiting; }
 
     // ---- Leaderboards ----
-    // Keeps the better of the account's stored score and score. Signed out: done(false).
-    void ReportScore(const std::string& board, std::int64_t score, Done done);
+    // Keeps the better of the account's stored score and score. Signed out: done(false). While a score
+    // check is set, a score is taken only when the check passes on its proof (run on the layer's thread).
+    void ReportScore(const std::string& board, std::int64_t score, Done done, std::string proof = {});
+    // The check a score's proof must pass (the game re-simulates the run's replay); empty: none.
+    using ScoreCheck = std::function<bool(std::int64_t score, const std::string& proof, std::string& why)>;
+    static void SetScoreVerifier(ScoreCheck check);
     void LoadLeaderboard(const std::string& board, std::function<void(bool, const LeaderboardPage&)> done);
     // Shows the leaderboard screen (without screens, its rows as log lines).
     void ShowLeaderboard(const std::string& board);

@@ -72,11 +72,13 @@ void PlayDriver::RecordEvents(uint64_t frame) {
         switch (e.type) {
             case engine::InputEventType::Press: {
                 // A press on a screen element replays as a tap on it; on the play area as a press.
+                // Kept until the release, which is when a button acts, so the replay's tap acts on the
+                // same frame.
                 engine::Component* handler = engine::UiModule::HandlerAt(e.position);
                 if (handler && !dynamic_cast<engine::PlayArea*>(handler)) {
-                    s.action = Action::Tap;
-                    s.arg = handler->Owner()->Name();
+                    _tapName = handler->Owner()->Name();
                     _skipRelease = true;
+                    continue;
                 } else {
                     s.action = Action::Press;
                 }
@@ -85,7 +87,10 @@ void PlayDriver::RecordEvents(uint64_t frame) {
             case engine::InputEventType::Release:
                 if (_skipRelease) {
                     _skipRelease = false;
-                    continue;
+                    s.action = Action::Tap;
+                    s.arg = std::move(_tapName);
+                    _tapName.clear();
+                    break;
                 }
                 s.action = Action::Release;
                 break;

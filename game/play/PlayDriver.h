@@ -59,6 +59,8 @@ private:
     bool _started = false;
     bool _finished = false;
     bool _skipRelease = false;
+    // The element a press went down on, recorded as a tap at its release.
+    std::string _tapName;
     std::vector<ScriptEvent> _recorded;
     int _failures = 0;
 };

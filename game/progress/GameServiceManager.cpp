@@ -112,11 +112,24 @@ void GameServiceManager::SignOut() {
     WriteSignInState(Constants::PlayerPrefLogOutValue);
 }
 
+namespace {
+std::function<std::string()>& BestScoreProof() {
+    static std::function<std::string()> source;
+    return source;
+}
+}  // namespace
+
+void GameServiceManager::SetBestScoreProof(std::function<std::string()> source) {
+    BestScoreProof() = std::move(source);
+}
+
 void GameServiceManager::RenewalBestScore() {
     if (!GetIsSignIn()) return;
-    Platform().ReportScore(Constants::LeaderboardID.Value(), GameData::PlayerStat()._bestScore, [](bool ok) {
-        engine::Log::Info(ok ? "Success Score Renewal" : "Failed Score Renewal");
-    });
+    std::string proof = BestScoreProof() ? BestScoreProof()() : std::string();
+    Platform().ReportScore(
+        Constants::LeaderboardID.Value(), GameData::PlayerStat()._bestScore,
+        [](bool ok) { engine::Log::Info(ok ? "Success Score Renewal" : "Failed Score Renewal"); },
+        std::move(proof));
 }
 
 void GameServiceManager::GetLeaderBoard() {

@@ -41,8 +41,11 @@ public:
     static void SignIn(std::function<void(bool)> onComplete = {});
     // Signs out when signed in and writes "LogOut" (flushed); nothing otherwise.
     static void SignOut();
-    // Submits the record's best score to the leaderboard when signed in.
+    // Submits the record's best score to the leaderboard when signed in, with the proof of it (the best
+    // run's replay, from the proof source; the leaderboard refuses a score without one that holds).
     static void RenewalBestScore();
+    // Where the best score's proof comes from (empty: no proof is sent).
+    static void SetBestScoreProof(std::function<std::string()> source);
     // Shows the leaderboard screen, signing in first when needed (a failed sign-in shows nothing).
     static void GetLeaderBoard();
     // Shows the achievements screen with each achievement's state, signing in first when needed.
