@@ -64,6 +64,8 @@ constexpr const char* kRoadUnder = "#E2C69A";
 constexpr const char* kCoinGold = "#FFC83D";
 constexpr const char* kCoinShine = "#FFE992";
 constexpr const char* kCloud = "#FFFFFF";
+// Coins lean back from upright so the high camera sees their faces turn as they spin.
+constexpr float kCoinTilt = 40.0f;
 constexpr float kRoadWidth = 3.4f;
 constexpr float kRoadHeight = 1.6f;
 // Leaves a hair between neighbouring blocks so their boxes never overlap once they fall.
@@ -75,8 +77,8 @@ constexpr float kStartLength =
 constexpr float kHeroLift = 0.08f;
 // The camera's place relative to the hero (its height becomes 40 in the first frame) and the point ahead
 // of the hero it is aimed at once.
-const Vec3 kCameraOffset{7.0f, 40.0f, -19.0f};
-const Vec3 kCameraAim{0, 0, 13.0f};
+const Vec3 kCameraOffset{6.0f, 40.0f, -22.0f};
+const Vec3 kCameraAim{0, 0, 9.0f};
 
 // ---- The road ----
 
@@ -206,10 +208,11 @@ SceneObject* BuildCoin(Scene& scene, SceneObject* pattern, const Vec3& at) {
     coin->SetTag("coin");
     coin->GetTransform().SetLocalPosition(at);
     AddBoxVolume(coin, Vec3(0), Vec3(0.9f), VolumeKind::Trigger);
+    AddPart(
+        scene, coin,
+        {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.8f, 0.07f, 0.8f}, {kCoinTilt, 0, 0}, kCoinGold, true});
     AddPart(scene, coin,
-            {"CoinFace", MeshKind::Cylinder, Vec3(0), {0.8f, 0.07f, 0.8f}, {90, 0, 0}, kCoinGold, true});
-    AddPart(scene, coin,
-            {"CoinShine", MeshKind::Cylinder, Vec3(0), {0.5f, 0.08f, 0.5f}, {90, 0, 0}, kCoinShine});
+            {"CoinShine", MeshKind::Cylinder, Vec3(0), {0.5f, 0.08f, 0.5f}, {kCoinTilt, 0, 0}, kCoinShine});
     AddSpinAndBob(coin);
     return coin;
 }
@@ -275,7 +278,7 @@ void BuildCamera(Scene& scene, SceneObject* hero) {
     camera->GetTransform().SetPosition(h + kCameraOffset);
     camera->GetTransform().LookAt(h + kCameraAim);
     auto* cam = camera->AddComponent<engine::Camera>();
-    cam->SetFieldOfView(34.0f);
+    cam->SetFieldOfView(24.0f);
     cam->SetFarClip(300.0f);
     cam->SetClearColor(engine::ColorFromHex(kSky));
     camera->AddComponent<engine::BlurEffect>()->SetEnabled(false);

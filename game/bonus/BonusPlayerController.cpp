@@ -185,8 +185,8 @@ void BonusPlayerController::Launch() {
     PlayFlightTrail();
     engine::Physics::SetGravity({0, Constants::_gravity, 0});
     if (_powerValue < 1) _powerValue = 1;
-    if (engine::PhysicsBody* body = _playerRigidbody.Get())
-        body->SetVelocity(CalculateLaunchData(_powerValue).initialVelocity);
+    _lastLaunchVelocity = CalculateLaunchData(_powerValue).initialVelocity;
+    if (engine::PhysicsBody* body = _playerRigidbody.Get()) body->SetVelocity(_lastLaunchVelocity);
     StartRoutine(JumpAcition());
 }
 

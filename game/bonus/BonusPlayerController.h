@@ -93,6 +93,8 @@ public:
     engine::Trail* GetFlightTrail() const { return _flightTrail.Get(); }
     engine::ParticleEffect* GetEffect(int i) const;
     size_t EffectCount() const { return _effects.size(); }
+    // The velocity the last launch set.
+    const engine::Vec3& GetLastLaunchVelocity() const { return _lastLaunchVelocity; }
 
 private:
     // Actions a zero or short wait defers; they run from Update in the order asked for.
@@ -137,6 +139,7 @@ private:
     std::vector<DeferredAction> _deferred;
     std::vector<DeferredAction> _deferredDue;
     std::array<engine::Vec3, 30> _drawnPath{};
+    engine::Vec3 _lastLaunchVelocity{0};
 };
 
 }  // namespace brisvane
