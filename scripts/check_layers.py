@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the layers: engine/ includes nothing from game/, content/ or app/; game/ includes nothing
-from content/ or app/; content/ nothing from app/; no engine or game library links content; and the
-project's static libraries form no cycle. The link graph comes from CMake's own graphviz output, so
+from content/ or app/; content/ nothing from app/; a game library includes game headers only of the
+libraries it links; no engine or game library links content; and the project's static libraries form no
+cycle. The link graph comes from CMake's own graphviz output, so
 the check sees the links the build uses."""
 
 import pathlib
@@ -100,8 +101,49 @@ def link_faults(kinds, edges):
     return faults
 
 
+def closure(kinds, edges):
+    """Every project library each static library links, directly or through others."""
+    direct = {}
+    for lib in (n for n, k in kinds.items() if k == "octagon" and ours(n)):
+        todo, seen = list(edges.get(lib, ())), set()
+        while todo:
+            dep = todo.pop()
+            if dep in seen or not ours(dep):
+                continue
+            seen.add(dep)
+            todo.extend(edges.get(dep, ()))
+        direct[lib] = seen
+    return direct
+
+
+def game_layer_faults(kinds, edges):
+    """A game library includes only its own headers and those of the libraries it links, which keeps
+    each folder on its layer (game/bonus/ above game/app/ and below game/play/, so the hero, the level
+    and the application never reach into the bonus stage)."""
+    links = closure(kinds, edges)
+    faults = []
+    files = subprocess.run(["git", "ls-files", "game/*.cpp", "game/*.h"], cwd=ROOT, check=True,
+                           capture_output=True, text=True).stdout.split()
+    for name in files:
+        parts = name.split("/")
+        if len(parts) < 3:
+            continue
+        lib = "game_" + parts[1]
+        if lib not in links:
+            continue
+        for number, line in enumerate((ROOT / name).read_text(errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m or not m.group(1).startswith("game/"):
+                continue
+            other = "game_" + m.group(1).split("/")[1]
+            if other != lib and other in links and other not in links[lib]:
+                faults.append(f"{name}:{number}: {lib} includes {m.group(1)} but does not link {other}")
+    return faults
+
+
 def main():
-    faults = include_faults() + link_faults(*link_graph())
+    kinds, edges = link_graph()
+    faults = include_faults() + link_faults(kinds, edges) + game_layer_faults(kinds, edges)
     for f in faults:
         print("check: " + f, file=sys.stderr)
     return 1 if faults else 0
