@@ -406,60 +406,16 @@ SceneObject* BuildSpider(Scene& scene, SceneObject* parent) {
     return boss;
 }
 
-// ---- Prison blocks ----
-
-SceneObject* BuildPrison(Scene& scene, SceneObject* parent, int chapter) {
-    const ChapterPalette& p = Palette(chapter);
-    SceneObject* prison = scene.CreateObject("prison", parent);
-    AddPart(scene, prison, {"Top", MeshKind::Cylinder, {0, -0.15f, 0}, {2.6f, 0.15f, 2.6f}, Vec3(0), p.top});
-    AddPart(scene, prison, {"Body", MeshKind::Cylinder, {0, -1.2f, 0}, {2.3f, 0.9f, 2.3f}, Vec3(0), p.side});
-    SceneObject* cage = scene.CreateObject("Cage", prison);
-    const char* bar = "#C9CED6";
-    for (int i = 0; i < 10; ++i) {
-        const float a = glm::radians(36.0f * static_cast<float>(i));
-        AddPart(scene, cage,
-                {"Bar",
-                 MeshKind::Cylinder,
-                 {0.85f * std::sin(a), 1.1f, 0.85f * std::cos(a)},
-                 {0.06f, 1.1f, 0.06f},
-                 Vec3(0),
-                 bar});
-    }
-    AddPart(scene, cage, {"Roof", MeshKind::Cone, {0, 2.45f, 0}, {2.0f, 0.5f, 2.0f}, Vec3(0), "#8A93A3"});
-    AddPart(scene, cage,
-            {"Ring", MeshKind::Cylinder, {0, 0.05f, 0}, {1.8f, 0.05f, 1.8f}, Vec3(0), "#8A93A3"});
-    SceneObject* princess = scene.CreateObject("Princess", prison);
-    AddPart(scene, princess,
-            {"Dress", MeshKind::Cone, {0, 0.4f, 0}, {0.6f, 0.8f, 0.6f}, Vec3(0), "#F48FB1", true});
-    AddPart(scene, princess, {"Head", MeshKind::Sphere, {0, 1.0f, 0}, Vec3(0.5f), Vec3(0), "#FFE0C2"});
-    AddPart(scene, princess,
-            {"Hair", MeshKind::Sphere, {0, 1.08f, 0.06f}, {0.55f, 0.5f, 0.55f}, Vec3(0), "#F2C14E"});
-    AddPart(scene, princess,
-            {"Crown", MeshKind::Cylinder, {0, 1.36f, 0}, {0.28f, 0.08f, 0.28f}, Vec3(0), "#FFD54A"});
-    // Where the hero is put during the rescue; hidden while the prison stands.
-    SceneObject* helper = scene.CreateObject("helper", prison);
-    helper->GetTransform().SetLocalPosition({0, 0.1f, -0.6f});
-    return prison;
-}
-
 }  // namespace
 
 std::vector<std::string> BossPaths() {
     return {"Prefabs/Boss/Toad", "Prefabs/Boss/Beetle", "Prefabs/Boss/Spider"};
 }
 
-std::vector<std::string> PrisonPaths() {
-    return {"Prefabs/Prison/Chapter1", "Prefabs/Prison/Chapter2", "Prefabs/Prison/Chapter3"};
-}
-
 void RegisterCreatures() {
     engine::Prefabs::Register({"Prefabs/Boss/Toad", BuildToad});
     engine::Prefabs::Register({"Prefabs/Boss/Beetle", BuildBeetle});
     engine::Prefabs::Register({"Prefabs/Boss/Spider", BuildSpider});
-    for (int c = 0; c < 3; ++c)
-        engine::Prefabs::Register(
-            {PrisonPaths()[static_cast<size_t>(c)],
-             [c](Scene& scene, SceneObject* parent) { return BuildPrison(scene, parent, c); }});
 }
 
 }  // namespace brisvane::content

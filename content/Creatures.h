@@ -1,7 +1,7 @@
 #pragma once
 // The course's creatures: each chapter's block monster (a frowning slime by the lake, a hedgehog in the
 // canyon, a mushroom in the forest), the three bosses ("Prefabs/Boss/Toad", "Prefabs/Boss/Beetle",
-// "Prefabs/Boss/Spider") and each chapter's prison block with the princess ("Prefabs/Prison/Chapter<n>").
+// "Prefabs/Boss/Spider"); the prison blocks come with the chapters (ChapterPieces).
 // Every creature has a child "Model" that its state machine moves (Idle, Hop, Attack, Attacked, Death).
 
 #include <string>
@@ -18,9 +18,8 @@ namespace brisvane::content {
 // 0 or 1 picks one of two colourings.
 engine::SceneObject* MakeBlockMonster(engine::Scene& scene, engine::SceneObject* block, int chapter,
                                       int variant);
-// Boss and prison templates by chapter.
+// Boss templates by chapter.
 std::vector<std::string> BossPaths();
-std::vector<std::string> PrisonPaths();
 void RegisterCreatures();
 
 }  // namespace brisvane::content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/BlockTemplates.h"
+#include "content/ChapterPieces.h"
 #include "content/Creatures.h"
 #include "content/FloorTiles.h"
 #include "content/HeroScene.h"
@@ -19,9 +20,13 @@
 #include "engine/render/ColorGrading.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "game/hero/PlayerController.h"
 #include "game/level/Block.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/GameController.h"
+#include "game/ui/MainUIController.h"
 
 namespace brisvane::content {
 
@@ -205,11 +210,12 @@ SceneObject* BuildCamera(Scene& scene, SceneObject* centre) {
     return camera;
 }
 
-void BuildLight(Scene& scene) {
+SceneObject* BuildLight(Scene& scene) {
     SceneObject* sun = scene.CreateObject("Directional Light");
     // Warm light from the upper left.
     sun->GetTransform().SetEulerAngles({50.0f, 60.0f, 0.0f});
     sun->AddComponent<engine::Light>();
+    return sun;
 }
 
 void BuildGameScene(Scene& scene) {
@@ -224,7 +230,7 @@ void BuildGameScene(Scene& scene) {
     // The floor follows a point riding on the centre object, so it spreads ahead of the course.
     BuildFloor(scene, scene.CreateObject("FloorTarget", centre));
     SceneObject* camera = BuildCamera(scene, centre);
-    BuildLight(scene);
+    SceneObject* sun = BuildLight(scene);
     SceneObject* guide = BuildDirectionGuide(scene);
 
     // The chain lives under one object, which keeps the scene's list of roots short.
@@ -241,11 +247,19 @@ void BuildGameScene(Scene& scene) {
     links.chapter3Blocks = ChapterBlockPaths(2);
     links.boss = BossPaths();
     links.prisons = PrisonPaths();
+    links.testBoss = TemporaryBossPaths();
+    links.sun = sun;
+    links.looks = ChapterLooks();
+    BuildOpening(scene, links);
     SceneObject* level = scene.CreateObject("GameController");
     level->AddComponent<GameController>(std::move(links));
-    BuildHero(scene);
-    BuildInGameDisplay(scene, scene.Find("Player"));
+    SceneObject* hero = BuildHero(scene);
+    BuildInGameDisplay(scene, hero);
     BuildMainMenu(scene);
+    // The title's start button is the one the hero hides while the opening plays.
+    if (MainUIController* title = MainUIController::Instance())
+        if (engine::Button* start = title->StartButton())
+            if (auto* player = hero->GetComponent<PlayerController>()) player->SetStartButton(start->Owner());
 }
 
 void RegisterPlatforms() {
@@ -272,6 +286,7 @@ void RegisterPlatforms() {
 void RegisterGameScene() {
     RegisterBlockTemplates();
     RegisterCreatures();
+    RegisterChapterPieces();
     RegisterFloorTile();
     RegisterPlatforms();
     engine::SceneLoader::Register("GameScene", BuildGameScene);

@@ -1,6 +1,7 @@
 #pragma once
 // A headless game's surroundings for a benchmark: a fresh data folder of its own under the temporary
-// folder with its preferences open, a quiet log, a reset clock, a seeded random source and no input.
+// folder with its preferences open (the opening seen), a quiet log, a reset clock, a seeded random source and
+// no input.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,9 @@ inline std::filesystem::path PrepareHeadlessData(const std::string& name, uint64
     settings.headless = true;
     engine::Platform::Configure(settings);
     engine::Preferences::OpenShared((folder / "prefs.db").string());
+    // A returning player: the opening story was seen, so play begins on the title (a benchmark of the
+    // opening sets it back).
+    engine::Preferences::Shared().SetInt("OpeningWatched", 1);
     engine::Time::Reset();
     engine::Random::Seed(seed);
     engine::Input::Reset();

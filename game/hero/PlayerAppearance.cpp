@@ -40,10 +40,11 @@ bool HasIdleAura(int costume) {
 }  // namespace
 
 void PlayerController::CreateSelectedHero(int index) {
-    if (_processRoutine) {
-        StopRoutine(_processRoutine);
-        _processRoutine = 0;
-    }
+    // A rebuild ends any chapter sequence under way, and the hero no longer rides a prison.
+    if (_processRoutine) StopRoutine(_processRoutine);
+    if (_introRoutine) StopRoutine(_introRoutine);
+    _processRoutine = _introRoutine = 0;
+    LeaveRide();
     if (_cosutmes.empty()) {
         engine::Log::Error("PlayerController: no costume templates; the hero stays as it is");
         return;

@@ -193,9 +193,23 @@ public:
     void CreatePrisonPath(bool attacked, int block);
     void DeletePath();
     const std::array<engine::Vec3, 3>& GetPath() const { return path; }
-    // What follows the boss's death: the chapter-end sequences take these over.
+    // ---- Chapter clear and chapter change ----
+    // The first clear's cut-scene (about 18 s): onto the prison, the ride to the next chapter's start
+    // platform, the next boss taking the princess. A first clear of chapter 3 ends with the hero on the
+    // prison. Rebuilding the hero stops it.
     void ProcessAfterBossDeath();
+    // A repeated clear: no cut-scene; the chain ends at a connecting platform into the next chapter.
     void ProcesssAfterBossDeathWitoutEffect();
+    // Landing on the connecting platform: the next chapter (after chapter 3 the first, one loop
+    // higher) begins from it at once.
+    void ChangeChapterOnConnectBlock(engine::SceneObject* platform);
+    // The chapter introduction: the boss with the princess hops over the first six blocks while the
+    // hero comes to the start platform (after a first clear the chapter advances first).
+    void SetChapter() override;
+    // true from the start of a chapter's end sequence until the introduction hands play back.
+    bool GetChapterSequence() const { return _processRoutine != 0 || _introRoutine != 0; }
+    // The main menu's start button, hidden while the first-time opening plays.
+    void SetStartButton(engine::Ref<engine::SceneObject> button) { _startButton = button; }
     bool GetBossMode() const { return _bossMode; }
     bool GetHeroJumpedToPrision() const { return _heroJumpedToPrision; }
     bool GetProcessWithoutEffect() const { return _processWithoutEffect; }
@@ -320,7 +334,12 @@ private:
     engine::Routine MonsterAttackSequence(engine::Ref<engine::SceneObject> block);
     engine::Routine BossMonsterAttackSequence(engine::Ref<engine::SceneObject> block);
     engine::Routine PlayerAttackedSequence(float time);
-    engine::Routine AfterBossDeath(bool firstClear);
+    engine::Routine AfterBossDeathSequence();
+    engine::Routine AfterBossDeathWithoutEffectSequence();
+    engine::Routine ChapterIntroduction();
+    // Lets go of the prison the hero rides on (a restart during the ride).
+    void LeaveRide();
+    void LogChapter(const char* how) const;
     uint64_t StartEncounter(engine::Routine routine);
     void LogMonster(const char* action) const;
     void LogBoss(const char* action, int strikesLeft) const;
@@ -394,6 +413,7 @@ private:
     bool _isTaken = false;
     int _difficultyLevel = 0;
     uint64_t _processRoutine = 0;
+    uint64_t _introRoutine = 0;
     bool _isBestScore = false;
     bool _comboOver5Times = false;
     bool _killedBoss = false;

@@ -213,7 +213,10 @@ void PlayerController::BossKilled(SceneObject* bossObject) {
             record._bonusScore += _landingCount;
             if (MainUIController* ui = MainUIController::Instance()) ui->OpenPipwenPanel();
             record._isCH3Clear = true;
-            record._costume[Enums::COSTUME::PipwenPrincess].isUnlockCostume = true;
+            if (auto* princess = record._costume.Find(Enums::COSTUME::PipwenPrincess))
+                princess->isUnlockCostume = true;
+            else
+                engine::Log::Warning("Hero: the record lists no princess costume to unlock");
             ProcessAfterBossDeath();
             if (prefs.GetInt(Constants::PlayerprefAchievement_Spider, 0) == 0)
                 GameServiceManager::GetAchievement_BossSpider();
@@ -225,22 +228,6 @@ void PlayerController::BossKilled(SceneObject* bossObject) {
         GameData::StandardSave();
     else
         ProcesssAfterBossDeathWitoutEffect();
-}
-
-void PlayerController::ProcessAfterBossDeath() {
-    StartEncounter(AfterBossDeath(true));
-}
-
-void PlayerController::ProcesssAfterBossDeathWitoutEffect() {
-    StartEncounter(AfterBossDeath(false));
-}
-
-engine::Routine PlayerController::AfterBossDeath(bool) {
-    // The rescue and the change of chapter are the chapter-end sequences' work; until they exist the
-    // run goes on along this chapter's chain with the fight over and no boss block left ahead.
-    co_await engine::Wait(2);
-    if (GameController* level = Level()) level->ChangeTypeNextBlocks();
-    _bossMode = _bossDead = false;
 }
 
 // ---- Start of the fight ----

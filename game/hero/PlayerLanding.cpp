@@ -138,9 +138,7 @@ void PlayerController::OnBlockContact(SceneObject* other) {
     if (!NamedStartBlock(other) && touched && !touched->GetIsSteppedOn()) {
         if (level) level->SetCurrentBlock(other);
     } else if (IsType(other, Enums::BLOCK_TYPE::ConnectBlock) && _processWithoutEffect) {
-        // The short chapter change belongs to the chapter-end sequences; until they exist the touched
-        // platform simply becomes current.
-        if (level) level->SetCurrentBlock(other);
+        ChangeChapterOnConnectBlock(other);
     }
     StartRoutine(CheckAlive(engine::Ref<SceneObject>(other)));
     if (_playerAnimation)

@@ -298,6 +298,11 @@ void PlayerController::ResetPlayer() {
 
 void PlayerController::OnPauseHero() {
     if (_bossModeSetting) return;
+    GameController* story = Level();
+    if (story && story->GetOpeningSceneStatus()) {
+        story->PauseOpeningScene();
+        return;
+    }
     engine::PhysicsBody* body = _playerRigidbody.Get();
     if (body) {
         savedVelocity = body->Velocity();
@@ -343,6 +348,10 @@ void PlayerController::OnPauseHero() {
 
 void PlayerController::OnResumeHero() {
     if (_bossModeSetting) return;
+    if (GameController* story = Level(); story && story->GetOpeningSceneStatus()) {
+        story->ResumeOpeningScene();
+        return;
+    }
     engine::PhysicsBody* body = _playerRigidbody.Get();
     if (body) body->SetKinematic(false);
     if (PauseUIController* pause = PauseUIController::instance; pause && pause->isResarted) {

@@ -5,18 +5,29 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/PagePlayer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "game/audio/AudioManager.h"
 #include "game/common/Constants.h"
+#include "game/common/RunLog.h"
 #include "game/level/Block.h"
 #include "game/level/CameraFollow.h"
+#include "game/level/FloorTileManager.h"
+#include "game/level/GameSceneUIController.h"
 #include "game/level/HeroFacts.h"
 #include "game/level/MonsterController.h"
 #include "game/progress/GameData.h"
@@ -36,9 +47,34 @@ constexpr const char* kStartGroupPrefix = "StartBlock";
 constexpr const char* kStartChild = "StartBlock";
 constexpr int kHideFrom = 16;    // chain length from which each extension hides one block
 constexpr int kHideBehind = 14;  // that block's distance from the end of the chain
+// The new chapter's start group stands this far ahead of the prison block (the ride's length).
+constexpr float kNewStartAhead = 150.0f;
+// A connecting platform follows the chain's last block this far straight ahead.
+constexpr float kConnectAhead = 10.0f;
+// Temporary bosses drop from this height onto the height of a block top.
+constexpr float kDropHeight = 25.0f;
+constexpr float kStandHeight = 3.0f;
+// Music tracks: the opening theme, the chapter themes from 1 and the next-chapter theme.
+constexpr int kOpeningTrack = 0;
+constexpr int kFirstChapterTrack = 1;
+constexpr int kNextChapterTrack = 5;
+// Chapter routines kept for a restart to stop; a chapter change starts only a few.
+constexpr size_t kKeptChapterRoutines = 8;
 
 bool NamedStartBlock(const SceneObject* o) {
     return o && o->Name() == kStartChild;
+}
+
+AudioManager* Audio() {
+    return AudioManager::GetSharedInstance();
+}
+
+bool HasTrack(AudioManager* audio, int track) {
+    return audio && static_cast<int>(audio->TrackCount()) > track;
+}
+
+void SetShown(SceneObject* o, bool shown) {
+    if (o) o->SetActive(shown);
 }
 }  // namespace
 
@@ -77,6 +113,8 @@ void GameController::Awake() {
     _skipButton = _links.skipButton;
     _buttonAni = _links.buttonAni;
     _pages = _links.pages;
+    _sun = _links.sun;
+    _looks = _links.looks;
 
     _startBlock = engine::FindObject("StartBlock0");
     _startBlocks = _links.startBlocks;
@@ -102,6 +140,20 @@ void GameController::Awake() {
 void GameController::Start() {
     if (_centerObject) _centerObjectStartingPosition = _centerObject->GetTransform().Position();
     SetDirectionGuide(false);
+    _chapterRoutines.reserve(kKeptChapterRoutines);
+    if (!GameData::GetOpeningWatched() && _openingScene) {
+        // The chapter introduction after the opening builds the first chain, so that a seed gives
+        // the same course whichever way the game began.
+        StartOpening();
+        return;
+    }
+    if (!GameData::GetOpeningWatched())
+        engine::Log::Info("GameController: no opening story in this scene; play begins at once");
+    _isOpeningScenePlaying = false;
+    if (_currentChapter != CHAPTER::Chapter4)
+        if (AudioManager* audio = Audio();
+            HasTrack(audio, kFirstChapterTrack + static_cast<int>(_currentChapter)))
+            audio->PlayBgmWithFadeIn(kFirstChapterTrack + static_cast<int>(_currentChapter), 1);
     // The scene opens on a built chain; a run's restart rebuilds it.
     if (_blockList.empty()) GenerateInitialBlock(_currentChapter);
 }
@@ -247,6 +299,8 @@ void GameController::MoveCenterObject() {
 void GameController::SetDirectionGuide(bool direction) {
     SceneObject* guide = _directionGuide.Get();
     if (!guide) return;
+    // The chapter's end hides the guide; the next chapter's first turn brings it back.
+    if (!guide->ActiveSelf()) guide->SetActive(true);
     if (SceneObject* curr = GetCurrentBlock())
         guide->GetTransform().SetPosition(curr->GetTransform().Position());
     if (SceneObject* left = guide->Find("Fx_Direction_Guide_Set/Left")) left->SetActive(direction);
@@ -368,21 +422,10 @@ void GameController::ChangeTypeNextBlocks() {
 
 void GameController::ResetBlocks() {
     _createdBlockCount = 0;
+    StopChapterRoutines();
     DestroyChain();
-    for (ObjectRef& o : _bossList)
-        if (o) engine::Destroy(o.Get());
-    for (ObjectRef& o : _prisonBlocks)
-        if (o) engine::Destroy(o.Get());
-    _bossList.clear();
-    _prisonBlocks.clear();
-    _chapterBoss = {};
-    _chapterPrison = {};
-    for (int i = static_cast<int>(_startBlocks.size()) - 1; i >= 0; --i) {
-        SceneObject* o = _startBlocks[i].Get();
-        if (o && o->Name() == "StartBlock0") continue;
-        if (o) engine::Destroy(o);
-        _startBlocks.erase(_startBlocks.begin() + i);
-    }
+    DeleteBossList();
+    DeleteStartBlockList();
     GenerateInitialBlock(CHAPTER::Chapter1);
     SceneObject* group = StartEntry(0);
     SceneObject* child = group ? group->Find(kStartChild) : nullptr;
@@ -417,9 +460,11 @@ void GameController::ResetBlockAnimator() {
 }
 
 void GameController::SetChapter(CHAPTER chapter) {
+    if (FloorTileManager* floor = FloorTileManager::_sharedInstance) {
+        floor->SetTexture(chapter);
+        floor->SetMaterialReserveFloors(chapter);
+    }
     _currentChapter = chapter;
-    SceneObject* centre = _centerObject.Get();
-    if (!centre) return;
     struct Ground {
         bool water, deathLine, ground;
         float backgroundZ;
@@ -438,6 +483,9 @@ void GameController::SetChapter(CHAPTER chapter) {
         default:
             return;
     }
+    ApplyLook(chapter);
+    SceneObject* centre = _centerObject.Get();
+    if (!centre) return;
     auto setVolume = [&](const char* name, bool on) {
         if (SceneObject* o = centre->Find(name))
             if (auto* v = o->GetComponent<engine::BoxVolume>()) v->SetEnabled(on);
@@ -450,6 +498,279 @@ void GameController::SetChapter(CHAPTER chapter) {
         p.z = g.backgroundZ;
         background->GetTransform().SetLocalPosition(p);
     }
+}
+
+void GameController::ApplyLook(CHAPTER chapter) {
+    const int c = static_cast<int>(chapter);
+    if (c < 0 || c >= static_cast<int>(_looks.size())) return;
+    const ChapterLook& look = _looks[static_cast<size_t>(c)];
+    if (SceneObject* camera = _mainCamera.Get())
+        if (auto* cam = camera->GetComponent<engine::Camera>()) cam->SetClearColor(look.sky);
+    engine::RenderSettings::SetFogColor(look.sky);
+    engine::RenderSettings::SetAmbientLight(look.ambient);
+    if (SceneObject* sun = _sun.Get())
+        if (auto* light = sun->GetComponent<engine::Light>()) {
+            light->SetColor(look.sun);
+            light->SetIntensity(look.sunIntensity);
+        }
+}
+
+// ---- Start platforms ----
+
+void GameController::CreateStartBlock(CHAPTER chapter) {
+    const int n = static_cast<int>(chapter) + 1;
+    const std::string path = std::string("Prefabs/StartBlock") + std::to_string(n);
+    const engine::Prefab* prefab = engine::Prefabs::Find(path);
+    SceneObject* prison = GetPrisonBlock(chapter);
+    if (!prefab || !prison) {
+        engine::Log::Error("GameController: no start platform \"" + path +
+                           "\" or no prison block to place it by");
+        return;
+    }
+    const Vec3 at = prison->GetTransform().Position() + Vec3(0, 0, kNewStartAhead);
+    SceneObject* group = engine::Instantiate(*prefab, at, engine::IdentityQuat(), _blockParent.Get());
+    if (!group) return;
+    group->SetName(kStartGroupPrefix + std::to_string(n));
+    _startBlocks.push_back(group);
+}
+
+void GameController::CreateStartBlockWithoutEffect(CHAPTER chapter) {
+    int m = static_cast<int>(chapter) + 1;
+    if (chapter == CHAPTER::Chapter3) {
+        DeleteStartBlockList();
+        m = 0;
+    } else if (chapter == CHAPTER::Chapter4) {
+        m = 3;
+    }
+    const std::string path = "Prefabs/StartBlock" + std::to_string(m) + "_" + std::to_string(m);
+    const engine::Prefab* prefab = engine::Prefabs::Find(path);
+    if (!prefab || _blockList.empty() || !_blockList.back()) {
+        engine::Log::Error("GameController: no connecting platform \"" + path +
+                           "\" or no chain to end with it");
+        return;
+    }
+    const Vec3 at = _blockList.back()->GetTransform().Position() + Vec3(0, 0, kConnectAhead);
+    SceneObject* platform = engine::Instantiate(*prefab, at, engine::IdentityQuat(), _blockParent.Get());
+    if (!platform) return;
+    if (Block* b = platform->GetComponent<Block>()) b->SetBlockType(BLOCK_TYPE::ConnectBlock);
+    platform->SetName(kStartChild);
+    _startBlocks.push_back(platform);
+}
+
+void GameController::DeleteStartBlockList() {
+    for (int i = static_cast<int>(_startBlocks.size()) - 1; i >= 0; --i) {
+        SceneObject* o = _startBlocks[static_cast<size_t>(i)].Get();
+        if (o && o->Name() == "StartBlock0") continue;
+        if (o) engine::Destroy(o);
+        _startBlocks.erase(_startBlocks.begin() + i);
+    }
+}
+
+engine::Routine GameController::DeletedNextBlocks() {
+    if (SceneObject* guide = _directionGuide.Get(); guide && guide->ActiveSelf()) guide->SetActive(false);
+    const int k = BlockIndex(_currBlock.Get());
+    // Indices, not references: the list stays as it is until the next chain clears it.
+    for (int i = k + 1; i < static_cast<int>(_blockList.size()); ++i) {
+        co_await engine::Wait(0.1);
+        if (i < static_cast<int>(_blockList.size()))
+            if (SceneObject* block = _blockList[static_cast<size_t>(i)].Get()) engine::Destroy(block);
+    }
+}
+
+void GameController::StartChapterRoutine(engine::Routine routine) {
+    const uint64_t id = StartRoutine(std::move(routine));
+    if (_chapterRoutines.size() >= kKeptChapterRoutines) _chapterRoutines.erase(_chapterRoutines.begin());
+    _chapterRoutines.push_back(id);
+}
+
+void GameController::StopChapterRoutines() {
+    for (uint64_t id : _chapterRoutines) StopRoutine(id);
+    _chapterRoutines.clear();
+    // A restart in the middle of a chapter's start leaves no boss figure behind.
+    while (SceneObject* figure = engine::FindObject("TemporaryBoss")) {
+        figure->SetName("TemporaryBoss (gone)");
+        engine::Destroy(figure);
+    }
+}
+
+// ---- The next chapter's boss ----
+
+engine::Routine GameController::CreateBoss(SceneObject*, Vec3 position, ObjectRef pipwen) {
+    const int slot = static_cast<int>(_currentChapter) + 1;
+    if (slot < 0 || slot >= static_cast<int>(_testBoss.size())) {
+        engine::Log::Error("GameController: no boss figure to take the princess after chapter " +
+                           std::to_string(slot));
+        co_return;
+    }
+    ObjectRef figure = engine::Instantiate(_testBoss[static_cast<size_t>(slot)],
+                                           Vec3(position.x, kDropHeight, position.z + 1.5f),
+                                           engine::IdentityQuat(), nullptr);
+    if (!figure) co_return;
+    figure->SetName("TemporaryBoss");
+    if (AudioManager* audio = Audio(); HasTrack(audio, kOpeningTrack)) audio->PlayBGM(kOpeningTrack, 1);
+    engine::Tweens()
+        .MoveAxis(figure.Get(), 1, kStandHeight, engine::TweenManager::kDefaultDuration)
+        .SetEase(engine::Ease::InOutExpo);
+    co_await engine::Wait(2);
+    if (!figure) co_return;
+    if (SceneObject* princess = pipwen.Get())
+        engine::Tweens()
+            .Move(figure.Get(), princess->GetTransform().Position() + Vec3(0.5f, 0, 0.7f), 1)
+            .SetEase(engine::Ease::Linear);
+    co_await engine::Wait(1);
+    if (!figure) co_return;
+    if (SceneObject* princess = pipwen.Get()) engine::Destroy(princess);
+    SetShown(figure->Find("BossMesh"), false);
+    SetShown(figure->Find("Boss"), true);
+    if (HeroFacts* hero = HeroFacts::_current) hero->SetChapter();
+}
+
+engine::Routine GameController::CreateOpeningBoss(Vec3 position) {
+    if (_testBoss.empty()) {
+        engine::Log::Error("GameController: no boss figure for the opening");
+        co_return;
+    }
+    SceneObject* figure = engine::Instantiate(_testBoss[0], Vec3(position.x, kStandHeight, position.z),
+                                              engine::IdentityQuat(), nullptr);
+    if (figure) {
+        figure->SetName("TemporaryBoss");
+        SetShown(figure->Find("BossMesh"), false);
+        SetShown(figure->Find("Boss"), true);
+    }
+    co_await engine::Wait(1);
+    if (HeroFacts* hero = HeroFacts::_current) hero->SetChapter();
+}
+
+// ---- The opening ----
+
+void GameController::LogOpening(const char* action) const {
+    if (!RunLog::Active()) return;
+    nlohmann::json e;
+    e["type"] = "opening";
+    e["action"] = action;
+    e["page"] = _openingPage;
+    RunLog::Record(std::move(e));
+}
+
+void GameController::ShowGameView(bool shown) {
+    SetShown(_mainCamera.Get(), shown);
+    if (GameSceneUIController* ui = GameSceneUIController::_sharedInstance) ui->SetOffCoinAnchor(shown);
+}
+
+void GameController::SetOpeningButton(bool interactable) {
+    if (SceneObject* o = _openingButton.Get())
+        if (auto* button = o->GetComponent<engine::Button>()) button->SetInteractable(interactable);
+}
+
+bool GameController::PlayPage(int page) {
+    if (page < 0 || page >= static_cast<int>(_pages.size())) return false;
+    SceneObject* graphic = _openingGraphic.Get();
+    auto* player = graphic ? graphic->GetComponent<engine::PagePlayer>() : nullptr;
+    return player && player->SetAnimation(_pages[static_cast<size_t>(page)], false);
+}
+
+void GameController::StartOpening() {
+    _isOpeningScenePlaying = true;
+    _openingPage = 0;
+    _openingFinished = false;
+    ShowGameView(false);
+    SetOpeningButton(false);
+    if (SceneObject* o = _openingButton.Get())
+        if (auto* button = o->GetComponent<engine::Button>())
+            button->OnClick().AddListener(this, [this] { OnOpeningButton(); });
+    if (SceneObject* o = _skipButton.Get()) {
+        o->SetActive(false);
+        if (auto* button = o->GetComponent<engine::Button>())
+            button->OnClick().AddListener(this, [this] { OnSkipButton(); });
+    }
+    SetShown(_buttonAni.Get(), false);
+    StartRoutine(SkipRoutine());
+    StartRoutine(FirstPage());
+    if (AudioManager* audio = Audio(); HasTrack(audio, kNextChapterTrack))
+        audio->PlayBgmWithFadeIn(kNextChapterTrack, 1);
+    LogOpening("shown");
+}
+
+engine::Routine GameController::FirstPage() {
+    co_await engine::Wait(0);
+    SetShown(_openingScene.Get(), true);
+    if (!PlayPage(0)) engine::Log::Error("GameController: the opening has no first page");
+    SceneObject* graphic = _openingGraphic.Get();
+    const auto* player = graphic ? graphic->GetComponent<engine::PagePlayer>() : nullptr;
+    co_await engine::Wait((player ? player->Duration() : 0) * kPageWaitFactor);
+    if (_openingFinished) co_return;
+    SetShown(_buttonAni.Get(), true);
+    SetOpeningButton(true);
+}
+
+void GameController::OnOpeningButton() {
+    if (!_isOpeningScenePlaying || _openingFinished) return;
+    _openingPage += 1;
+    StartRoutine(PageRoutine(_openingPage));
+}
+
+engine::Routine GameController::PageRoutine(int page) {
+    SetShown(_buttonAni.Get(), false);
+    SetOpeningButton(false);
+    ShowGameView(true);
+    if (page < 1 || page > 3 || !PlayPage(page)) co_return;
+    LogOpening("page");
+    SceneObject* graphic = _openingGraphic.Get();
+    const auto* player = graphic ? graphic->GetComponent<engine::PagePlayer>() : nullptr;
+    co_await engine::Wait((player ? player->Duration() : 0) * kPageWaitFactor);
+    if (_openingFinished) co_return;
+    if (page < 3) {
+        SetShown(_buttonAni.Get(), true);
+        SetOpeningButton(true);
+    } else {
+        FinishOpening(true);
+    }
+}
+
+engine::Routine GameController::SkipRoutine() {
+    co_await engine::Wait(kSkipDelay);
+    if (_isOpeningScenePlaying && !_openingFinished) SetShown(_skipButton.Get(), true);
+}
+
+void GameController::OnSkipButton() {
+    if (!_isOpeningScenePlaying || _openingFinished) return;
+    SetShown(_openingScene.Get(), false);
+    SetShown(_buttonAni.Get(), false);
+    SetOpeningButton(false);
+    ShowGameView(true);
+    FinishOpening(false);
+}
+
+void GameController::FinishOpening(bool pagePath) {
+    _openingFinished = true;
+    if (pagePath) {
+        SetShown(_buttonAni.Get(), true);
+        SetShown(_openingScene.Get(), false);
+    }
+    SetShown(_skipButton.Get(), false);
+    _isOpeningScenePlaying = false;
+    LogOpening(pagePath ? "finished" : "skipped");
+    if (HeroFacts* hero = HeroFacts::_current)
+        hero->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
+    SceneObject* start = GetStartBlock();
+    StartChapterRoutine(CreateOpeningBoss(start ? start->GetTransform().Position() : Vec3(0)));
+    SetChapter(CHAPTER::Chapter1);
+}
+
+void GameController::PauseOpeningScene() {
+    SceneObject* graphic = _openingGraphic.Get();
+    auto* player = graphic ? graphic->GetComponent<engine::PagePlayer>() : nullptr;
+    if (!player) return;
+    player->SetTimeScale(0);
+    _savedTrackTime = player->TrackTime();
+}
+
+void GameController::ResumeOpeningScene() {
+    SceneObject* graphic = _openingGraphic.Get();
+    auto* player = graphic ? graphic->GetComponent<engine::PagePlayer>() : nullptr;
+    if (!player) return;
+    player->SetTimeScale(1);
+    player->SetTrackTime(_savedTrackTime);
 }
 
 // ---- Bosses and prison blocks ----

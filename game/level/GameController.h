@@ -24,6 +24,15 @@ public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
     using ObjectList = std::vector<ObjectRef>;
 
+    // A chapter's light mood: the sky behind the course (camera clear and fog), the ambient fill and the
+    // sun's colour and strength.
+    struct ChapterLook {
+        engine::Vec4 sky{0.75f, 0.91f, 1.0f, 1.0f};
+        engine::Vec4 ambient{0.5f, 0.54f, 0.6f, 1.0f};
+        engine::Vec4 sun{1.0f, 0.96f, 0.86f, 1.0f};
+        float sunIntensity = 1.0f;
+    };
+
     // What the game scene wires into the controller. Templates are prefab asset paths.
     struct SceneLinks {
         ObjectRef mainCamera;
@@ -40,7 +49,12 @@ public:
         std::vector<std::string> boss;
         std::vector<std::string> prisons;
         std::vector<std::string> testBoss;
-        // The opening picture story.
+        // The sun whose colour the chapters set; may be empty.
+        ObjectRef sun;
+        // Light moods of chapters 1 to 3; fewer entries leave the light as the scene built it.
+        std::vector<ChapterLook> looks;
+        // The opening picture story: its layer, the object with the page player, the page button, the
+        // skip button, the hint over the page button and the four page names.
         ObjectRef openingScene;
         ObjectRef openingGraphic;
         ObjectRef openingButton;
@@ -48,6 +62,11 @@ public:
         ObjectRef buttonAni;
         std::vector<std::string> pages;
     };
+
+    // The page waits are this many times a page's own length.
+    static constexpr float kPageWaitFactor = 2.6f;
+    // Seconds before the skip button shows.
+    static constexpr float kSkipDelay = 3.0f;
 
     // The one level controller of the game scene, or nullptr.
     static GameController* _sharedInstance;
@@ -58,8 +77,9 @@ public:
 
     // Registers the controller, finds "StartBlock0" and resolves the templates.
     void Awake() override;
-    // Records the centre object's start, shows the +Z guide and, when no chain exists
-    // yet, builds the current chapter's first blocks.
+    // Records the centre object's start and shows the +Z guide. A player who has watched the opening
+    // hears the chapter's theme and gets the first chain at once; otherwise the opening plays, and the
+    // chapter introduction after it builds the chain.
     void Start() override;
     // Chapter, chain length, created count and the three block names for the scene dump.
     void Describe(nlohmann::json& out) const override;
@@ -111,8 +131,19 @@ public:
     // Puts the blocks under the hero back to rest ("Idle").
     void ResetBlockAnimator();
 
-    // Takes the chapter's ground and backdrop and makes it current.
+    // The floor, ground, backdrop and light of the chapter; the chapter becomes current. The fourth
+    // chapter changes only the floor's look and the current chapter.
     void SetChapter(Enums::CHAPTER chapter);
+
+    // ---- Start platforms ----
+    // The start group of the chapter after chapter, 150 ahead of that chapter's prison block.
+    void CreateStartBlock(Enums::CHAPTER chapter);
+    // The connecting platform into the next chapter, 10 straight ahead of the chain's last block.
+    void CreateStartBlockWithoutEffect(Enums::CHAPTER chapter);
+    // Destroys every start platform but "StartBlock0".
+    void DeleteStartBlockList();
+    // The blocks beyond the current one vanish one by one, 0.1 s apart.
+    engine::Routine DeletedNextBlocks();
 
     // ---- Bosses and prison blocks ----
     // The chapter's boss drops onto nextBlock (with its landing burst) and its prison block is placed
@@ -132,9 +163,32 @@ public:
     void KeepBlocksAhead(int ahead);
     // Destroys every boss and prison block of the run.
     void DeleteBossList();
+    // The boss of the next chapter drops beside the new start platform, takes the princess and hands
+    // over to the hero's chapter introduction. hero is not read.
+    engine::Routine CreateBoss(engine::SceneObject* hero, engine::Vec3 position, ObjectRef pipwen);
+    // The opening's boss with the princess stands on the start platform; a second later the hero's
+    // chapter introduction begins.
+    engine::Routine CreateOpeningBoss(engine::Vec3 position);
+    // Starts one of the chapter routines above on the controller, so that a restart can stop it.
+    void StartChapterRoutine(engine::Routine routine);
     // Bosses and prison blocks made in this run, in creation order.
     const ObjectList& GetBossList() const { return _bossList; }
     const ObjectList& GetPrisonBlocks() const { return _prisonBlocks; }
+
+    // ---- The opening ----
+    // true while the opening picture story plays.
+    bool GetOpeningSceneStatus() const { return _isOpeningScenePlaying; }
+    // Holds the page where it is, and carries on from there.
+    void PauseOpeningScene();
+    void ResumeOpeningScene();
+    // The page button and the skip button (the bot presses them), or nullptr.
+    engine::SceneObject* GetOpeningButton() const { return _openingButton.Get(); }
+    engine::SceneObject* GetSkipButton() const { return _skipButton.Get(); }
+    // Pages turned by the page button so far.
+    int GetOpeningPage() const { return _openingPage; }
+    // The page button's press and the skip button's press.
+    void OnOpeningButton();
+    void OnSkipButton();
 
     // ---- Generator steps ----
     // Uniform integer in [min, max) that differs from the previous draw of any purpose.
@@ -174,6 +228,17 @@ private:
     static std::vector<engine::Prefab> Resolve(const std::vector<std::string>& paths);
     engine::Routine SetPrisionBlock(ObjectRef nextBlock);
     static int ChapterSlot(Enums::CHAPTER chapter);
+    void ApplyLook(Enums::CHAPTER chapter);
+    void StopChapterRoutines();
+    void StartOpening();
+    engine::Routine FirstPage();
+    engine::Routine PageRoutine(int page);
+    engine::Routine SkipRoutine();
+    void FinishOpening(bool pagePath);
+    bool PlayPage(int page);
+    void SetOpeningButton(bool interactable);
+    void ShowGameView(bool shown);
+    void LogOpening(const char* action) const;
 
     SceneLinks _links;
 
@@ -217,8 +282,12 @@ private:
     // fight asks for them by chapter.
     std::array<ObjectRef, 4> _chapterBoss;
     std::array<ObjectRef, 4> _chapterPrison;
-
-    // Where the game camera stood when the scene started (a restart puts it back there).
+    ObjectRef _sun;
+    std::vector<ChapterLook> _looks;
+    int _openingPage = 0;
+    bool _openingFinished = false;
+    // Chapter routines under way (new platforms' bosses, blocks vanishing), stopped by a restart.
+    std::vector<uint64_t> _chapterRoutines;
 };
 
 }  // namespace brisvane

@@ -120,6 +120,13 @@ constexpr const char* kBossKeys[3] = {"Game_Boss_01", "Game_Boss_02", "Game_Boss
 engine::Routine GameSceneUIController::ShowChapterTitle() {
     const ObjectRef title = _chpaterTitle;
     if (!title) co_return;
+    // Over the title screen the chapter's name would go unseen (and cover the logo): it waits for the
+    // touch that starts the run.
+    while (MainUIController* menu = MainUIController::Instance()) {
+        if (!menu->GetStartTouchStatus()) break;
+        co_await engine::NextFrame();
+    }
+    if (!title) co_return;
     title->SetActive(true);
     if (const int chapter = ChapterIndex(); chapter >= 0) {
         if (engine::Label* text = _chapterText.Get()) text->SetText("CHAPTER " + std::to_string(chapter + 1));

@@ -68,8 +68,9 @@ public:
     void SetComboEffect(int combo);
     // Shows (true) or hides (false) the coin counter.
     void SetOffCoinAnchor(bool isOn);
-    // The current chapter's title for 8 s (texts untouched in the fourth chapter). Each routine hides
-    // the title when its own time is over, so a second start does not extend the first.
+    // The current chapter's title for 8 s (texts untouched in the fourth chapter), once the title screen
+    // has been left. Each routine hides the title when its own time is over, so a second start does not
+    // extend the first.
     engine::Routine ShowChapterTitle();
     // The chapter's boss warning for 10 s.
     engine::Routine StartBossModeUI();

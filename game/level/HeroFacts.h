@@ -21,6 +21,9 @@ public:
     // Dresses the hero in costume index anew, which also begins a fresh run (the restart handler). A
     // stand-in without costumes has nothing to dress.
     virtual void CreateSelectedHero(int index) {}
+    // Starts the hero's chapter introduction (the boss with the princess hops ahead, the hero comes to
+    // the chapter's start platform). A stand-in has none.
+    virtual void SetChapter() {}
 
 protected:
     ~HeroFacts() = default;

@@ -13,6 +13,7 @@
 #include "game/level/CameraFollow.h"
 #include "game/level/GameController.h"
 #include "game/level/HeroFacts.h"
+#include "game/progress/GameData.h"
 
 namespace brisvane::test {
 namespace {
@@ -117,6 +118,8 @@ TEST(CameraEffects, NestedRequestsNeedAsManyReleases) {
 TEST(CameraInTheGameScene, FollowsTheCentreAndARestartPutsItBackWhereItStarted) {
     content::RegisterAll();
     engine::test::HeadlessApp app(3);
+    // A returning player, so the camera is not hidden behind the opening story.
+    GameData::SetOpeningWatched(true);
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step();
     // Stands in for the scene's hero, whose flags the camera reads.

@@ -33,6 +33,8 @@ const nlohmann::json* BlockFields(const nlohmann::json& o) {
 Snapshot RunGameScene(uint64_t seed, int frames) {
     engine::test::HeadlessApp app(seed);
     GameData::PlayerStat() = PlayerStatistics();
+    // A returning player: the scene opens on the title with its chain built.
+    GameData::SetOpeningWatched(true);
     EXPECT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step(frames);
     Snapshot s;
@@ -53,6 +55,7 @@ protected:
 
 TEST_F(GameSceneTest, HoldsTheNamedPiecesTheLevelLooksFor) {
     engine::test::HeadlessApp app(1);
+    GameData::SetOpeningWatched(true);
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step();
     engine::Scene& scene = app.ActiveScene();
@@ -75,6 +78,7 @@ TEST_F(GameSceneTest, HoldsTheNamedPiecesTheLevelLooksFor) {
 
 TEST_F(GameSceneTest, DumpShowsTheFirstSevenBlocks) {
     engine::test::HeadlessApp app(4);
+    GameData::SetOpeningWatched(true);
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step(3);
     nlohmann::json dump = app.ActiveScene().Dump();
@@ -99,6 +103,7 @@ TEST_F(GameSceneTest, TheSeedRepeatsTheChain) {
 
 TEST_F(GameSceneTest, RaysFromAboveLandOnTheBlockTopsAndFallThroughTheLakeToTheDeathLine) {
     engine::test::HeadlessApp app(6);
+    GameData::SetOpeningWatched(true);
     ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
     app.Step(2);
     GameController* level = GameController::_sharedInstance;
