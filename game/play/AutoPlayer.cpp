@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -202,6 +203,37 @@ void AutoPlayer::StepBonus(uint64_t frame) {
     _pressFrame = frame;
 }
 
+bool AutoPlayer::PassOpening(uint64_t frame) {
+    GameController* level = GameController::_sharedInstance;
+    if (!level || !level->GetOpeningSceneStatus()) return false;
+    // A reader's pace: each page gets its time before the finger turns it.
+    if (frame < _nextOpeningTap) return true;
+    engine::SceneObject* page = level->GetOpeningButton();
+    auto* button = page ? page->GetComponent<engine::Button>() : nullptr;
+    if (Shown(button) && button->Interactable()) {
+        Tap(button);
+        _nextOpeningTap = frame + kResultTapFrames;
+    }
+    return true;
+}
+
+bool AutoPlayer::PassPrincessPanel(uint64_t frame) {
+    MainUIController* ui = MainUIController::Instance();
+    PlayerController* hero = PlayerController::_sharedInstance;
+    if (!ui || !ui->PipwenPanelOpen() || !hero) {
+        _princessSince = 0;
+        return false;
+    }
+    // The panel opens at the kill; the run ends once the hero stands on the last prison.
+    if (hero->GetChapterSequence()) return true;
+    if (_princessSince == 0) _princessSince = frame;
+    if (frame < _princessSince + kResultTapFrames) return true;
+    _princessSince = frame;
+    if (engine::SceneObject* o = engine::FindObject("PipwenPrincessButton"))
+        Tap(o->GetComponent<engine::Button>());
+    return true;
+}
+
 void AutoPlayer::Step(uint64_t frame) {
     if (BonusPlayerController::_sharedInstance) {
         if (_tapping) {
@@ -221,7 +253,9 @@ void AutoPlayer::Step(uint64_t frame) {
         _tapping = false;
         return;
     }
-    if (!_holding && (PassReviveScreen(frame) || PassResultScreen(frame))) return;
+    if (!_holding && (PassReviveScreen(frame) || PassResultScreen(frame) || PassOpening(frame) ||
+                      PassPrincessPanel(frame)))
+        return;
     if (MainUIController* title = MainUIController::Instance(); title && !_holding) {
         engine::Button* start = title->StartButton();
         if (title->GetStartTouchStatus() && start && start->IsActiveAndEnabled() &&
@@ -254,8 +288,11 @@ void AutoPlayer::Step(uint64_t frame) {
     }
 
     MainUIController* ui = MainUIController::Instance();
-    const bool ready = !hero->IsJumping() && !hero->IsPressed() && GameData::GetOpeningWatched() &&
-                       !(ui && ui->GetStartTouchStatus()) && level->GetNextBlock();
+    // Cut-scenes play themselves out.
+    const bool cutScene = hero->GetChapterSequence() || hero->GetChpaterClear() || hero->GetBossModeSetting();
+    const bool ready = !cutScene && !hero->IsJumping() && !hero->IsPressed() &&
+                       GameData::GetOpeningWatched() && !(ui && ui->GetStartTouchStatus()) &&
+                       level->GetNextBlock();
     engine::PhysicsBody* body = hero->GetRigidbody();
     const bool still = body && glm::length(body->Velocity()) < 0.05f;
     if (!ready || !still) {

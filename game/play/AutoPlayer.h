@@ -6,7 +6,8 @@
 // that run; on the result screen it takes the daily gift and the reward box when offered, closes the
 // reward popup and plays on (the back key when only the bonus stage is offered). Its aim is off by an
 // error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks. In the bonus stage
-// it charges each hop so that the arc passes through the next coin ahead.
+// it charges each hop so that the arc passes through the next coin ahead. It turns the opening's pages,
+// waits out the chapters' cut-scenes and, once the princess is freed, ends the run from her panel.
 
 #include <cstdint>
 #include <random>
@@ -49,6 +50,10 @@ private:
     bool PassReviveScreen(uint64_t frame);
     // Acts on the result screen while it is up; false when it is not.
     bool PassResultScreen(uint64_t frame);
+    // Turns the opening's pages while it plays; false when it does not.
+    bool PassOpening(uint64_t frame);
+    // After the princess is freed: the panel's button ends the run; false while no panel is up.
+    bool PassPrincessPanel(uint64_t frame);
     // Presses the middle of a shown element through the input layer; released on the next frame.
     bool Tap(engine::Component* button);
     // The bonus stage: hops straight ahead through the nearest coin still ahead.
@@ -68,6 +73,9 @@ private:
     bool _onRevive = false;
     uint64_t _reviveTap = 0;
     bool _revivedThisRun = false;
+    // The frame of the next page turn, and since when the freed princess's panel has been waited on.
+    uint64_t _nextOpeningTap = 0;
+    uint64_t _princessSince = 0;
     uint64_t _pressFrame = 0;
     uint64_t _readySince = 0;
     bool _wasReady = false;
