@@ -21,13 +21,6 @@ namespace brisvane::content {
 using engine::SceneObject;
 
 SceneObject* BuildHero(engine::Scene& scene) {
-    // The opening picture story is not part of the game yet; until it is, a first launch counts it as
-    // watched, so the hero starts on the start block with input open instead of waiting forever.
-    if (!GameData::GetOpeningWatched()) {
-        engine::Log::Info("No opening story in this build: the opening counts as watched");
-        GameData::SetOpeningWatched(true);
-    }
-
     SceneObject* hero = scene.CreateObject("Player");
     hero->SetTag("Player");
     hero->GetTransform().SetPosition(PlayerController::kNormalPosition);
