@@ -112,7 +112,7 @@ void ExpectEnds(const std::vector<Span>& chords, double beat, const char* what) 
     ExpectEnds(chords.back()._beat + chords.back()._beats, beat, what);
 }
 
-// Copies the notes of from that start within [fromBeat, toBeat) onto to, transposed and rescaled.
+// Copies the notes of from that start within [fromBeat, toBeat) onto to, transposed, at one velocity.
 void Double(Line& to, const Line& from, double fromBeat, double toBeat, int semitones, float velocity) {
     for (const NoteEvent& n : from.Notes()) {
         if (n._beat >= fromBeat && n._beat < toBeat) to.Add(n._beat, n._beats, n._midi + semitones, velocity);
@@ -143,7 +143,8 @@ void Arpeggio(Line& line, const Span& s, int low, double step, float accent, flo
     }
 }
 
-// Bell-like drops on random chord tones high above the band, about one step in chance.
+// Drops on random chord tones high above the band, split between two lines panned apart; each step
+// sounds one with the given chance.
 void Sprinkle(Line& left, Line& right, const Span& s, int low, double step, float chance, Rng& rng) {
     std::vector<int> hi = Voicing(s._chord, low);
     const int steps = static_cast<int>(std::lround(s._beats / step));
@@ -231,7 +232,7 @@ Audio Chapter1() {
                             kLake * 4.0, 0.5, 0.85f, 0.96),
                kBridge * 4.0, "chapter 1 lake tune");
     // The bridge rings on glockenspiel and music box in octaves.
-    Line& glock = song.AddLine(Glockenspiel, {0.2f, 0.25f, 0.3f, 0.25f, 3.0});
+    Line& glock = song.AddLine(Glockenspiel, {0.24f, 0.25f, 0.3f, 0.25f, 3.0});
     ExpectEnds(glock.Melody("E6:2 E6 D6 C6:2 E6:2 | D6:2 D6 C6 A5:2 D6:2 | B5:2 B5 A5 F#5:2 B5:2 |"
                             "G5:2 A5 B5 E5:4 | A5 B5 C6 D6 E6:2 C6:2 | D6 C6 B5 A5 F#5:2 A5:2 |"
                             "G5:2 B5:2 D6:2 B5:2 | C6:2 A5:2 F#5:2 D5:2",
@@ -284,7 +285,7 @@ Audio Chapter1() {
         int root = BassNote(s._chord, 43);
         for (double off : {0.0, 1.5, 3.0}) bass.Add(s._beat + off, 0.6, off == 1.5 ? root + 7 : root, 0.85f);
         for (double off : {0.0, 0.75, 1.5, 2.0, 2.75, 3.5}) {
-            Strum(uke, v, s._beat + off, 0.25, off == 0.0 ? 0.75f : 0.55f, 0.015,
+            Strum(uke, v, s._beat + off, 0.25, off == 0.0 ? 0.6f : 0.42f, 0.015,
                   off == 0.75 || off == 2.75 ? Stroke::Up : Stroke::Down);
         }
     }
@@ -360,13 +361,13 @@ Audio Chapter2() {
     ExpectEnds(
         lonely.Melody("A5:6 G5 F5 | E5:8 | F5:3 E5 D5:2 F5:2 | E5:4 G#5:4", kNight * 4.0, 0.5, 0.8f, 0.9),
         kRide * 4.0, "chapter 2 night tune");
-    Line& picked = song.AddLine(Harp(0.85f, 1.3), {0.7f, 0.15f, 0.25f, 0.22f, 5.0});
+    Line& picked = song.AddLine(Harp(0.4f, 1.3), {0.75f, 0.0f, 0.25f, 0.22f, 5.0});
     ExpectEnds(picked.Melody("E4:2 G4:2 C5:3 B4 | D5:2 B4:2 G4:4 | A4:2 C5:2 E5:3 D5 | B4:6 r:2 |"
                              "A4:2 C5:2 F5:3 E5 | E5:2 D5:2 C5:4 | D5:2 C5:2 A4:2 F4:2 | G#4:4 B4:2 E4:2",
                              kMesa * 4.0, 0.5, 0.9f, 0.9),
                kNight * 4.0, "chapter 2 mesa tune");
     // A breathy flute shadows the picked tune an octave up, so the mesa sings rather than only plucks.
-    Line& shadow = song.AddLine(Flute, {0.26f, -0.25f, 0.35f, 0.2f, 6.0});
+    Line& shadow = song.AddLine(Flute, {0.34f, -0.25f, 0.35f, 0.2f, 6.0});
     Double(shadow, picked, kMesa * 4.0, kNight * 4.0, 12, 0.75f);
 
     Line& bass = song.AddLine(Harp(0.45f, 1.6), {0.5f, -0.1f, 0.12f, 0.0f, 5.0});
@@ -626,7 +627,7 @@ Audio Boss() {
         timpani.Add(s._beat + 2.0, 0.9, root, 0.7f);
     }
     // The charge: sixteenth arpeggios climbing through the chords over an octave bass.
-    Line& arp = song.AddLine(Lead(0.25, 4.0), {0.16f, -0.3f, 0.2f, 0.2f, 0.0});
+    Line& arp = song.AddLine(Lead(0.25, 4.0), {0.24f, -0.3f, 0.2f, 0.2f, 0.0});
     for (const Span& s : charge) {
         // The second half climbs a fifth higher.
         std::vector<int> a = ArpNotes(s._chord, s._bar < kCharge + 4 ? 60 : 67);
@@ -781,7 +782,7 @@ Audio Bonus() {
     Double(sparkle, lead, kRun * 4.0, kShower * 4.0, 12, 0.8f);
     Double(sparkle, lead, kFinale * 4.0, kEnd * 4.0, 12, 0.85f);
     // The shower and the breather sing on bells.
-    Line& bells = song.AddLine(Bell(2.0, 2.4, 1.0), {0.34f, 0.1f, 0.3f, 0.25f, 2.0});
+    Line& bells = song.AddLine(Bell(2.0, 2.4, 1.0), {0.28f, 0.1f, 0.3f, 0.25f, 2.0});
     ExpectEnds(bells.Melody("G5 C6 E6 G6:2 E6 C6:2 | A5 C6 E6 A6:2 G6 E6:2 | F6 E6 D6 C6 A5:2 C6:2 |"
                             "D6:2 B5:2 G5:2 r:2 | E6 E6 G6:2 E6 D6 C6:2 | C6 B5 A5:2 E6:2 C6:2 |"
                             "A5 C6 F6:2 E6 D6 C6:2 | B5:2 D6:2 G6:2 r:2",

@@ -390,8 +390,8 @@ TEST(SoundgenMusic, LongTracksHaveSectionsThatSoundDifferent) {
             if (cues[i + 1] - cues[i] < kBandWindow) continue;
             profiles.push_back(Profile(x, cues[i], cues[i + 1], wav._rate));
         }
-        // Each section turns to other instruments, registers or levels than the one before it: the
-        // profiles of the quarters of one section differ by about a decibel, sections by two or more.
+        // Each section turns to other instruments, registers or levels than the one before it: stretches of
+        // one section differ in profile by about a decibel, neighbouring sections by two or more.
         for (size_t i = 1; i < profiles.size(); ++i) {
             double change = 0.0;
             for (size_t k = 0; k < profiles[i].size(); ++k)
