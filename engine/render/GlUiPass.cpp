@@ -92,6 +92,7 @@ void GlUiPass::Init() {
     _parts.reserve(64);
     _quadTextures.reserve(512);
     _stacks.reserve(128);
+    _stackTexels.assign(static_cast<size_t>(GlUiAtlas::kMaxPicture) * GlUiAtlas::kMaxPicture * 4, 0);
     _batches.reserve(1024);
     _order.reserve(1024);
     _atlas.Init();
@@ -145,9 +146,10 @@ void GlUiPass::PlaceTextures(const std::vector<UiQuad>& quads) {
             const UiQuad& q = quads[i];
             QuadTexture t{0, Vec2(0), Vec2(1), QuadTexture::kAlone};
             if (i + 1 < quads.size() && Stackable(q, quads[i + 1])) {
-                const Stack* stack = Combine(q, quads[i + 1]);
+                Stack* stack = Combine(q, quads[i + 1]);
                 if (stack && _atlas.Place(stack, stack->version, stack->width, stack->height,
-                                          stack->rgba.data(), t.origin, t.scale)) {
+                                          _stackTexels.data(), t.origin, t.scale)) {
+                    stack->placed = stack->version;
                     t.id = _atlas.Texture();
                     t.role = QuadTexture::kStacked;
                     _quadTextures.push_back(t);
@@ -167,10 +169,11 @@ void GlUiPass::PlaceTextures(const std::vector<UiQuad>& quads) {
         }
         if (!full || attempt == 1 || !_atlas.HoldsOthers()) return;
         _atlas.Clear();
+        for (Stack& s : _stacks) s.placed = 0;
     }
 }
 
-const GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over) {
+GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over) {
     // The stack of these two pictures, or else one no frame drew lately to make it in.
     Stack* stack = nullptr;
     for (Stack& s : _stacks)
@@ -192,7 +195,7 @@ const GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over
         if (!stack) return nullptr;
     }
     stack->frame = _frame;
-    if (same) return stack;
+    if (same && stack->placed == stack->version) return stack;
     stack->under = under.texture.get();
     stack->over = over.texture.get();
     stack->underOwner = under.texture;
@@ -201,13 +204,13 @@ const GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over
     stack->overVersion = over.texture->Version();
     stack->underColor = under.color;
     stack->overColor = over.color;
-    ++stack->version;
+    if (!same) ++stack->version;
     stack->width = under.texture->Width();
     stack->height = under.texture->Height();
     // The fill over the outline, each in its colour, as one picture of straight alpha: drawn over
     // anything, it gives what drawing the two in turn gives (within a step of the last bit).
     const size_t texels = static_cast<size_t>(stack->width) * stack->height;
-    stack->rgba.resize(texels * 4);
+    uint8_t* rgba = _stackTexels.data();
     const uint8_t* a = under.texture->Pixels().data();
     const uint8_t* b = over.texture->Pixels().data();
     for (size_t i = 0; i < texels * 4; i += 4) {
@@ -216,7 +219,7 @@ const GlUiPass::Stack* GlUiPass::Combine(const UiQuad& under, const UiQuad& over
         const float alpha = hi.a + lo.a * (1 - hi.a);
         const Vec3 rgb = alpha > 0 ? (Vec3(hi) * hi.a + Vec3(lo) * (lo.a * (1 - hi.a))) / alpha : Vec3(0);
         const Vec4 out = glm::clamp(Vec4(rgb, alpha), 0.0f, 1.0f) * 255.0f + 0.5f;
-        for (int c = 0; c < 4; ++c) stack->rgba[i + c] = static_cast<uint8_t>(out[c]);
+        for (int c = 0; c < 4; ++c) rgba[i + c] = static_cast<uint8_t>(out[c]);
     }
     return stack;
 }

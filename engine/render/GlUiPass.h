@@ -102,17 +102,19 @@ private:
         enum Role : uint8_t { kAlone, kStacked, kStackedAway } role;
     };
     // A picture drawn over another on the same rectangle (a text's fill over its outline), made into one
-    // picture that goes into the atlas.
+    // picture that goes into the atlas. Its texels live only in the atlas: they are made again in the
+    // scratch buffer whenever the atlas does not hold them, so that the pass keeps no picture memory of
+    // its own beyond that one buffer.
     struct Stack {
         const Texture* under;
         const Texture* over;
         std::weak_ptr<Texture> underOwner, overOwner;
         uint64_t underVersion, overVersion;
         Vec4 underColor, overColor;
-        uint64_t version;  // of the texels below, for the atlas
+        uint64_t version;  // of the picture, for the atlas
+        uint64_t placed;   // the version the atlas holds (0: none)
         uint64_t frame;    // the last that drew it
         int width, height;
-        std::vector<uint8_t> rgba;
     };
     // Pieces drawn in one call, and the window box around them.
     struct Batch {
@@ -129,9 +131,9 @@ private:
     bool Use(int features, GLuint texture);
     // Finds each quad's texture: in the atlas when it goes there, its own otherwise.
     void PlaceTextures(const std::vector<UiQuad>& quads);
-    // The one picture of the two quads, made again when either changed; nullptr when there is no room to
-    // keep another.
-    const Stack* Combine(const UiQuad& under, const UiQuad& over);
+    // The one picture of the two quads; nullptr when there is no room to keep another. Its texels are made
+    // in the scratch buffer when the atlas lacks this version of it.
+    Stack* Combine(const UiQuad& under, const UiQuad& over);
     // The four window corners of a piece, counter-clockwise from its bottom-left.
     static void Corners(const UiQuad& quad, const Piece& piece, Vec2 corners[4]);
     // Draws the opaque pieces of the range front to back with depth writes.
@@ -153,7 +155,8 @@ private:
     std::vector<Piece> _pieces;
     std::vector<Piece> _parts;  // of a piece cut around a cover
     std::vector<QuadTexture> _quadTextures;
-    std::vector<Stack> _stacks;  // never reallocated: the atlas knows them by address
+    std::vector<Stack> _stacks;         // never reallocated: the atlas knows them by address
+    std::vector<uint8_t> _stackTexels;  // the largest picture the atlas takes, made once
     uint64_t _frame = 0;
     std::vector<Batch> _batches;
     std::vector<uint32_t> _order;  // visible pieces in batch order

@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -30,6 +31,14 @@ std::string FindOnPath(const char* program) {
 }  // namespace
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& error, int width, int height) {
+    // SDL's video would stay connected to the display it opened, whatever DISPLAY says from now on; once
+    // that server is gone, its next request ends the process with an X I/O error.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* current = std::getenv("DISPLAY");
+        error = std::string("SDL's video is already up on ") + (current ? current : "no display") +
+                "; a program keeps one private display for as long as its video";
+        return nullptr;
+    }
     std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) {
         error = "Xvfb is not installed";

@@ -12,7 +12,9 @@ namespace engine::test {
 class VirtualDisplay {
 public:
     // Starts Xvfb on a free display number with a 24-bit screen of that size and sets DISPLAY (and
-    // software GL unless LIBGL_ALWAYS_SOFTWARE is already set). nullptr and the reason when it cannot.
+    // software GL unless LIBGL_ALWAYS_SOFTWARE is already set). Xvfb picks the number itself, so servers
+    // started at once by several programs never share one. nullptr and the reason when it cannot, also
+    // while SDL's video is up (it would go on using the display it opened).
     static std::unique_ptr<VirtualDisplay> Start(std::string& error, int width = 1280, int height = 2048);
     // Stops the server this object started and restores DISPLAY.
     ~VirtualDisplay();
