@@ -31,6 +31,9 @@ constexpr float kHalfMiss = 1.4826f;
 // Frames between the bot's taps on the result screen: longer than a panel's pop-in and the reward box's
 // delay before its popup.
 constexpr uint64_t kResultTapFrames = 40;
+// In the bonus stage the bot aims at a coin at least this far ahead: a longer hop sweeps through more of a
+// pattern's coins than a hop to the very next one.
+constexpr float kBonusReach = 6.0f;
 
 bool Shown(const engine::Component* c) {
     return c && c->IsActiveAndEnabled();
@@ -185,7 +188,7 @@ void AutoPlayer::StepBonus(uint64_t frame) {
     const float v = Constants::_fixedYValue, g = -Constants::_gravity;
     float power = 10;
     engine::Vec3 from = h, coin;
-    while (stage->NextCoinAhead(from, 1.0f, coin)) {
+    while (stage->NextCoinAhead(from, kBonusReach, coin)) {
         const float disc = v * v - 2 * g * (coin.y - middle);
         if (disc >= 0) {
             const float dz = coin.z - h.z + DrawAimError(0.35f);
