@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     if (!cl->seed) cl->seed = std::random_device{}();
     const int64_t clockStart = cl->clockMs.value_or(engine::WallClock::NowMs());
 
-    engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless, cl->safeArea});
+    engine::Platform::Configure({cl->dataDir, cl->lang, cl->platform, cl->headless});
+    engine::Platform::SetSafeAreaInsets(cl->safeArea);
     // Held until exit, so that the save tool does not change the record under the running game.
     engine::FolderLock dataLock(engine::Platform::DataFolder(), engine::FolderLock::Mode::Exclusive);
     if (dataLock.Busy()) {

@@ -66,7 +66,6 @@ void Platform::Configure(const Settings& settings) {
     s.language = settings.language.empty() ? EnvironmentLanguage() : NormaliseLanguage(settings.language);
     s.profile = settings.profile;
     s.headless = settings.headless;
-    s.safeArea = settings.safeArea;
     App::ClearQuit();
     s.configured = true;
     std::error_code ec;

@@ -25,8 +25,6 @@ public:
         std::string language;    // empty: from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
         PlatformProfile profile = PlatformProfile::Android;
         bool headless = false;
-        // The simulated cut-outs of the device (none on a desktop window).
-        SafeInsets safeArea;
     };
     // Applies settings; creates the data folder.
     static void Configure(const Settings& settings);
@@ -44,7 +42,8 @@ public:
     static std::string DeviceModel();
     // Pretends to be a device model ("" goes back to the machine's).
     static void SetDeviceModel(const std::string& model);
-    // The cut-outs of the profile's screen; the safe area is the screen without them.
+    // The cut-outs of the profile's screen (none on a desktop window unless simulated); the safe area is the
+    // screen without them. Configure leaves them as they are.
     static SafeInsets SafeAreaInsets();
     static void SetSafeAreaInsets(const SafeInsets& insets);
     static std::string OperatingSystem();
