@@ -222,23 +222,23 @@ Audio Chapter1() {
     const char* tune =
         "G5 r B5 r D6:2 B5:2 | C6 r E6 r D6:2 C6:2 | B5 r G5 r A5 B5 G5:2 | A5:4 r:2 D5:2 |"
         "G5 r B5 r D6:2 E6:2 | E6 D6 C6 B5 C6:2 E6:2 | D6:2 C6 B5 A5:2 F#5:2 | G5:4 r:4";
-    Line& lead = song.AddLine(Lead(0.25, 6.0), {0.34f, 0.0f, 0.16f, 0.12f, 3.0});
+    Line& lead = song.AddLine(Lead(0.25, 6.0), {0.4f, 0.0f, 0.16f, 0.12f, 3.0});
     ExpectEnds(lead.Melody(tune, kVerse * 4.0, 0.5, 0.9f, 0.72), kLake * 4.0, "chapter 1 verse tune");
     ExpectEnds(lead.Melody(tune, kReprise * 4.0, 0.5, 0.95f, 0.72), kEnd * 4.0, "chapter 1 reprise tune");
     // By the lake the tune slows into long flute phrases.
-    Line& flute = song.AddLine(Flute, {0.36f, 0.1f, 0.45f, 0.22f, 5.0});
+    Line& flute = song.AddLine(Flute, {0.34f, 0.1f, 0.45f, 0.22f, 5.0});
     ExpectEnds(flute.Melody("B4:3 E5 G5:2 F#5:2 | E5:4 G5:2 C6:2 | B5:3 A5 G5:2 D5:2 | F#5:6 A5:2 |"
                             "G5:3 F#5 E5:2 B4:2 | C5:2 E5:2 A5:4 | G5:3 E5 C5:2 E5:2 | D5:4 F#5:2 A5:2",
                             kLake * 4.0, 0.5, 0.85f, 0.96),
                kBridge * 4.0, "chapter 1 lake tune");
     // The bridge rings on glockenspiel and music box in octaves.
-    Line& glock = song.AddLine(Glockenspiel, {0.24f, 0.25f, 0.3f, 0.25f, 3.0});
+    Line& glock = song.AddLine(Glockenspiel, {0.2f, 0.25f, 0.3f, 0.25f, 3.0});
     ExpectEnds(glock.Melody("E6:2 E6 D6 C6:2 E6:2 | D6:2 D6 C6 A5:2 D6:2 | B5:2 B5 A5 F#5:2 B5:2 |"
                             "G5:2 A5 B5 E5:4 | A5 B5 C6 D6 E6:2 C6:2 | D6 C6 B5 A5 F#5:2 A5:2 |"
                             "G5:2 B5:2 D6:2 B5:2 | C6:2 A5:2 F#5:2 D5:2",
                             kBridge * 4.0, 0.5, 0.85f, 0.9),
                kReprise * 4.0, "chapter 1 bridge tune");
-    Line& box = song.AddLine(MusicBox, {0.2f, -0.25f, 0.3f, 0.1f, 3.0});
+    Line& box = song.AddLine(MusicBox, {0.14f, -0.25f, 0.3f, 0.1f, 3.0});
     Double(box, glock, kBridge * 4.0, kReprise * 4.0, -12, 0.8f);
     // In the reprise the glockenspiel doubles the lead an octave up and the flute holds a counter line.
     Line& sparkle = song.AddLine(Glockenspiel, {0.14f, 0.3f, 0.25f, 0.2f, 3.0});
@@ -285,7 +285,7 @@ Audio Chapter1() {
         int root = BassNote(s._chord, 43);
         for (double off : {0.0, 1.5, 3.0}) bass.Add(s._beat + off, 0.6, off == 1.5 ? root + 7 : root, 0.85f);
         for (double off : {0.0, 0.75, 1.5, 2.0, 2.75, 3.5}) {
-            Strum(uke, v, s._beat + off, 0.25, off == 0.0 ? 0.6f : 0.42f, 0.015,
+            Strum(uke, v, s._beat + off, 0.25, off == 0.0 ? 0.45f : 0.32f, 0.015,
                   off == 0.75 || off == 2.75 ? Stroke::Up : Stroke::Down);
         }
     }
@@ -361,13 +361,13 @@ Audio Chapter2() {
     ExpectEnds(
         lonely.Melody("A5:6 G5 F5 | E5:8 | F5:3 E5 D5:2 F5:2 | E5:4 G#5:4", kNight * 4.0, 0.5, 0.8f, 0.9),
         kRide * 4.0, "chapter 2 night tune");
-    Line& picked = song.AddLine(Harp(0.4f, 1.3), {0.75f, 0.0f, 0.25f, 0.22f, 5.0});
+    Line& picked = song.AddLine(Harp(0.4f, 1.3), {0.95f, 0.0f, 0.25f, 0.22f, 5.0});
     ExpectEnds(picked.Melody("E4:2 G4:2 C5:3 B4 | D5:2 B4:2 G4:4 | A4:2 C5:2 E5:3 D5 | B4:6 r:2 |"
                              "A4:2 C5:2 F5:3 E5 | E5:2 D5:2 C5:4 | D5:2 C5:2 A4:2 F4:2 | G#4:4 B4:2 E4:2",
                              kMesa * 4.0, 0.5, 0.9f, 0.9),
                kNight * 4.0, "chapter 2 mesa tune");
     // A breathy flute shadows the picked tune an octave up, so the mesa sings rather than only plucks.
-    Line& shadow = song.AddLine(Flute, {0.34f, -0.25f, 0.35f, 0.2f, 6.0});
+    Line& shadow = song.AddLine(Flute, {0.42f, -0.25f, 0.35f, 0.2f, 6.0});
     Double(shadow, picked, kMesa * 4.0, kNight * 4.0, 12, 0.75f);
 
     Line& bass = song.AddLine(Harp(0.45f, 1.6), {0.5f, -0.1f, 0.12f, 0.0f, 5.0});
@@ -473,7 +473,7 @@ Audio Chapter3() {
                kEnd * 4.0, "chapter 3 home tune");
     Line& glock = song.AddLine(Glockenspiel, {0.13f, 0.35f, 0.4f, 0.3f, 4.0});
     Double(glock, flute, kHome * 4.0, kEnd * 4.0, 12, 0.7f);
-    Line& box = song.AddLine(MusicBox, {0.4f, -0.1f, 0.4f, 0.25f, 4.0});
+    Line& box = song.AddLine(MusicBox, {0.3f, -0.1f, 0.4f, 0.25f, 4.0});
     ExpectEnds(box.Melody("E6:2 G6:2 E6 D6 C6:2 | D6:3 B5 G5:2 B5:2 | C6:2 E6:2 A6:3 G6 | F#6:4 E6:2 D6:2",
                           kClearing * 4.0, 0.5, 0.85f, 1.0),
                kDusk * 4.0, "chapter 3 clearing tune");
@@ -574,14 +574,14 @@ Audio Boss() {
     Line& doubling = song.AddLine(StringPad(0.04, 0.2, 1.6), {0.16f, 0.2f, 0.3f, 0.0f, 0.0});
     Double(doubling, lead, kAttack * 4.0, kCounter * 4.0, 0, 0.8f);
     Double(doubling, lead, kFinal * 4.0, kEnd * 4.0, 0, 0.85f);
-    Line& horns = song.AddLine(Brass, {0.3f, -0.15f, 0.3f, 0.05f, 4.0});
+    Line& horns = song.AddLine(Brass, {0.5f, -0.15f, 0.3f, 0.05f, 4.0});
     ExpectEnds(horns.Melody(counterTune, kCounter * 4.0, 0.5, 0.9f, 0.9), kStandoff * 4.0,
                "boss counter tune");
     // In the stand-off the horns hold long notes that pull against the flat second.
     ExpectEnds(horns.Melody("C5:8 | Db5:8 | Eb5:4 G5:4 | F5:8 | Eb5:8 | F5:4 Ab5:4 | G5:8 | B4:4 D5:4",
                             kStandoff * 4.0, 0.5, 0.8f, 0.95),
                kCharge * 4.0, "boss stand-off tune");
-    Double(horns, lead, kFinal * 4.0, kEnd * 4.0, -12, 0.7f);
+    Double(horns, lead, kFinal * 4.0, kEnd * 4.0, -12, 0.45f);
     Line& chirp = song.AddLine(Lead(0.25, 3.0), {0.1f, 0.35f, 0.2f, 0.15f, 0.0});
     Double(chirp, horns, kCounter * 4.0, kStandoff * 4.0, 12, 0.6f);
 
@@ -627,7 +627,7 @@ Audio Boss() {
         timpani.Add(s._beat + 2.0, 0.9, root, 0.7f);
     }
     // The charge: sixteenth arpeggios climbing through the chords over an octave bass.
-    Line& arp = song.AddLine(Lead(0.25, 4.0), {0.24f, -0.3f, 0.2f, 0.2f, 0.0});
+    Line& arp = song.AddLine(Lead(0.25, 4.0), {0.36f, -0.3f, 0.2f, 0.2f, 0.0});
     for (const Span& s : charge) {
         // The second half climbs a fifth higher.
         std::vector<int> a = ArpNotes(s._chord, s._bar < kCharge + 4 ? 60 : 67);
@@ -774,7 +774,7 @@ Audio Bonus() {
     const char* runTune =
         "G6:2 F6 Eb6 D6:2 Eb6:2 | F6:2 Eb6 D6 C6:2 A5:2 | D6:2 C6 Bb5 A5:2 F5:2 | G5 A5 Bb5 C6 D6:4 |"
         "Eb6:2 G6:2 Eb6:2 Bb5:2 | F6:2 C6:2 A5:2 F5:2 | Bb5 D6 F6 D6 Bb5 D6 F6:2 | Eb6:2 C6:2 A5:2 F5:2";
-    Line& lead = song.AddLine(Lead(0.25, 5.0), {0.3f, 0.0f, 0.15f, 0.14f, 2.0});
+    Line& lead = song.AddLine(Lead(0.25, 5.0), {0.38f, 0.0f, 0.15f, 0.14f, 2.0});
     ExpectEnds(lead.Melody(rushTune, kRush * 4.0, 0.5, 0.9f, 0.8), kRun * 4.0, "bonus rush tune");
     ExpectEnds(lead.Melody(runTune, kRun * 4.0, 0.5, 0.9f, 0.8), kShower * 4.0, "bonus run tune");
     ExpectEnds(lead.Melody(rushTune, kFinale * 4.0, 0.5, 0.95f, 0.8), kEnd * 4.0, "bonus finale tune");
@@ -782,7 +782,7 @@ Audio Bonus() {
     Double(sparkle, lead, kRun * 4.0, kShower * 4.0, 12, 0.8f);
     Double(sparkle, lead, kFinale * 4.0, kEnd * 4.0, 12, 0.85f);
     // The shower and the breather sing on bells.
-    Line& bells = song.AddLine(Bell(2.0, 2.4, 1.0), {0.28f, 0.1f, 0.3f, 0.25f, 2.0});
+    Line& bells = song.AddLine(Bell(2.0, 2.4, 1.0), {0.2f, 0.1f, 0.3f, 0.25f, 2.0});
     ExpectEnds(bells.Melody("G5 C6 E6 G6:2 E6 C6:2 | A5 C6 E6 A6:2 G6 E6:2 | F6 E6 D6 C6 A5:2 C6:2 |"
                             "D6:2 B5:2 G5:2 r:2 | E6 E6 G6:2 E6 D6 C6:2 | C6 B5 A5:2 E6:2 C6:2 |"
                             "A5 C6 F6:2 E6 D6 C6:2 | B5:2 D6:2 G6:2 r:2",
@@ -820,8 +820,10 @@ Audio Bonus() {
             bass.Add(s._beat + off, 0.4, off == 1.5 ? root + 12 : root, 0.85f);
         Hold(pad, s, 58, 0.8f);
     }
-    // The shower: an electric piano bouncing on the off-beats, a syncopated bass and falling coins.
+    // The shower floats: an electric piano bouncing on the off-beats, a light plucked bass an octave above
+    // the chip bass, and falling coins.
     Line& piano = song.AddLine(EPiano, {0.28f, -0.25f, 0.3f, 0.1f, 3.0});
+    Line& pluckBass = song.AddLine(DampedPluck(0.5f, 0.8), {0.42f, 0.0f, 0.1f, 0.0f, 2.0});
     Line& coinsL = song.AddLine(Glockenspiel, {0.08f, -0.7f, 0.35f, 0.4f, 0.0});
     Line& coinsR = song.AddLine(Glockenspiel, {0.08f, 0.7f, 0.35f, 0.4f, 0.0});
     Rng coins(0xC014ULL);
@@ -829,9 +831,9 @@ Audio Bonus() {
         std::vector<int> v = Voicing(s._chord, 60);
         for (double off : {0.5, 1.5, 2.5, 3.5})
             for (int n : v) piano.Add(s._beat + off, 0.4, n, 0.6f);
-        int root = BassNote(s._chord, 36);
+        int root = BassNote(s._chord, 48);
         for (double off : {0.0, 0.75, 1.5, 2.0, 2.75, 3.5})
-            bass.Add(s._beat + off, 0.35, off == 1.5 || off == 3.5 ? root + 12 : root, 0.85f);
+            pluckBass.Add(s._beat + off, 0.35, off == 1.5 || off == 3.5 ? root + 12 : root, 0.85f);
         Sprinkle(coinsL, coinsR, s, 88, 0.25, 0.18f, coins);
         Hold(pad, s, 60, 0.75f);
     }
