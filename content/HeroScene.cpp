@@ -3,6 +3,7 @@
 #include "content/Costumes.h"
 #include "content/MenuScreens.h"
 #include "content/RunEffects.h"
+#include "content/ShareScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -14,7 +15,6 @@
 #include "game/hero/PlayerController.h"
 #include "game/hero/PracticeArc.h"
 #include "game/progress/GameData.h"
-#include "game/ui/ShareUIController.h"
 
 namespace brisvane::content {
 
@@ -48,7 +48,7 @@ SceneObject* BuildHero(engine::Scene& scene) {
     area->OnRelease().AddListener(player, [player](const engine::PointerEvent&) { player->OnRelease(); });
     area->OnDrag().AddListener(player, [player](const engine::PointerEvent&) { player->OnDrag(); });
 
-    scene.CreateObject("ShareUI")->AddComponent<ShareUIController>();
+    BuildShareScreen(scene);
     BuildMenuScreens(scene);
     BuildRunScreens(scene, hero);
     return hero;

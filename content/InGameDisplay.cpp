@@ -16,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/NumberLabel.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 #include "game/level/GameSceneUIController.h"
@@ -25,6 +24,7 @@
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/SafeAreaHelper.h"
 
 namespace brisvane::content {
 
@@ -105,17 +105,6 @@ NumberLabel* Number(SceneObject* parent, const std::string& name, float size, Te
     number->SetAlignment(alignment);
     number->SetOutline(UiStyle::TextOutline(), size >= 80 ? 7.0f : 5.0f);
     return number;
-}
-
-// The screen's safe area as this element's anchors (fitted once, as the layout is made).
-void FitToSafeArea(UiRect* rect, const engine::Canvas& canvas) {
-    const engine::UiBox safe = engine::SafeArea::Rect();
-    const engine::UiBox whole = canvas.PixelRect();
-    const Vec2 size = whole.Size();
-    if (size.x <= 0 || size.y <= 0) return rect->StretchToParent();
-    rect->SetAnchors((safe.min - whole.min) / size, (safe.max - whole.min) / size);
-    rect->SetSizeDelta(Vec2(0));
-    rect->SetAnchoredPosition(Vec2(0));
 }
 
 // A quick swell and settle, on the real clock so that it reads the same at any time scale.
@@ -247,7 +236,9 @@ SceneObject* BuildInGameDisplay(engine::Scene& scene, SceneObject* hero) {
     engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "GameSceneUICanvas", kDisplaySortOrder);
     canvas->Owner()->AddComponent<HiddenUnderTitle>();
     UiRect* safe = UiBuilder::CreateElement(canvas->Owner(), "SafeArea", Vec2(0), Vec2(0));
-    FitToSafeArea(safe, *canvas);
+    // Fitted to the screen's safe area when it starts.
+    safe->StretchToParent();
+    safe->Owner()->AddComponent<SafeAreaHelper>();
     UiRect* display = Stretched(safe->Owner(), "GameSceneUI");
     SceneObject* root = display->Owner();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ScreenKit.h"
+#include "content/ShareScreen.h"
 #include "engine/anim/AnimationTrack.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/App.h"
@@ -32,6 +33,7 @@
 #include "game/rewards/ResultUIController.h"
 #include "game/rewards/RewardUIController.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/ShareUIController.h"
 
 namespace brisvane::content {
 
@@ -177,6 +179,13 @@ ResultUIController* BuildResult(engine::Scene& scene, SceneObject* hero) {
         else
             engine::Log::Warning("Result screen: no scene loader for the bonus stage");
     };
+    hooks.shareShown = [] {
+        const ShareUIController* share = ShareUIController::instance;
+        return share && share->IsPanelOpen();
+    };
+    hooks.openShare = [] {
+        if (ShareUIController* share = ShareUIController::instance) share->SetOnPopUI();
+    };
     hooks.nextRun = [player] {
         if (PlayerController* p = player.Get())
             p->CreateSelectedHero(static_cast<int>(GameData::PlayerStat()._currentCostume));
@@ -264,6 +273,7 @@ void RegisterPreview(const std::string& name, bool popup) {
 void RegisterResultPreviews() {
     RegisterPreview("ResultScreen", false);
     RegisterPreview("RewardPopup", true);
+    RegisterSharePreview();
 }
 
 void BuildResultScreens(engine::Scene& scene, SceneObject* hero) {
