@@ -2,6 +2,7 @@
 
 #include "content/AppScenes.h"
 #include "content/BonusScene.h"
+#include "content/CostumeScreens.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
 #include "content/InGameDisplay.h"
@@ -16,6 +17,7 @@ void RegisterAll() {
     RegisterPlaceholderScene();
     RegisterCostumes();
     RegisterCostumeGallery();
+    RegisterCostumePreviews();
     RegisterGameScene();
     RegisterInGameDisplayPreviews();
     RegisterAppScenes();

@@ -858,6 +858,18 @@ bool HasIdleAura(int costume) {
     return false;
 }
 
+// The figure's "Model" node: a pose node for squashing, a spin node for tumbling, and the parts.
+SceneObject* BuildModel(Scene& scene, SceneObject* parent, const CostumeLook& look) {
+    SceneObject* model = scene.CreateObject("Model", parent);
+    SceneObject* pose = scene.CreateObject("Pose", model);
+    SceneObject* spin = scene.CreateObject("Spin", pose);
+    spin->GetTransform().SetLocalPosition({0, kSpinHeight, 0});
+    FigureBuilder figure{scene, spin};
+    BuildFigure(figure, look);
+    for (Piece p : look.pieces) AddPiece(figure, p, look);
+    return model;
+}
+
 SceneObject* BuildCostume(Scene& scene, SceneObject* parent, int costume) {
     const CostumeLook& look = Looks()[static_cast<size_t>(costume)];
     const std::string dressedName = "costume-" + std::to_string(costume + 1);
@@ -870,14 +882,8 @@ SceneObject* BuildCostume(Scene& scene, SceneObject* parent, int costume) {
     box->Material() = engine::PhysicsMaterial{0.6f, 0.6f, 0.0f, engine::PhysicsMaterialCombine::Average,
                                               engine::PhysicsMaterialCombine::Average};
 
-    SceneObject* model = scene.CreateObject("Model", dressed);
+    SceneObject* model = BuildModel(scene, dressed, look);
     model->GetTransform().SetLocalPosition({0, kFeetY, 0});
-    SceneObject* pose = scene.CreateObject("Pose", model);
-    SceneObject* spin = scene.CreateObject("Spin", pose);
-    spin->GetTransform().SetLocalPosition({0, kSpinHeight, 0});
-    FigureBuilder figure{scene, spin};
-    BuildFigure(figure, look);
-    for (Piece p : look.pieces) AddPiece(figure, p, look);
 
     SceneObject* fx = scene.CreateObject("Hero_FX", dressed);
     BuildEffects(scene, fx, costume, look, HasIdleAura(costume));
@@ -890,6 +896,11 @@ SceneObject* BuildCostume(Scene& scene, SceneObject* parent, int costume) {
 }
 
 }  // namespace
+
+SceneObject* BuildCostumeFigure(Scene& scene, SceneObject* parent, int costume) {
+    const int k = std::clamp(costume, 0, static_cast<int>(Enums::COSTUME::Count) - 1);
+    return BuildModel(scene, parent, Looks()[static_cast<size_t>(k)]);
+}
 
 std::string CostumePath(int costume) {
     return "Prefabs/Costumes/costume-" + std::to_string(costume);

@@ -1,5 +1,6 @@
 #include "content/MainMenu.h"
 
+#include "content/CostumeScreens.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 #include "game/app/RunLinks.h"
+#include "game/costume/CostumeUIController.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/ui/MainUIController.h"
@@ -192,6 +194,9 @@ void BuildMainMenu(engine::Scene& scene) {
     Button* costume = IconButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);
     ShirtSymbol(costume->Owner());
     links.costumeButton = costume;
+    links.openCostumes = [] {
+        if (CostumeUIController* costumes = CostumeUIController::Instance()) costumes->SetOnPopUI();
+    };
 
     // Placed above the canvas at design time; the menu keeps it hidden until the run starts.
     links.ingameTopUiAnchor = Bar(c, "InGameTopUI", true, 130, 220);
@@ -201,6 +206,7 @@ void BuildMainMenu(engine::Scene& scene) {
 
     links.pipwenPrincessPanel = BuildPipwenPanel(c, links.pipwenPrincessButton);
     BuildPause(scene);
+    BuildCostumeScreens(scene);
     scene.CreateObject("MainUI")->AddComponent<MainUIController>(std::move(links));
 }
 

@@ -26,6 +26,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/app/SceneLoader.h"
 #include "game/common/Constants.h"
+#include "game/costume/GachaUIController.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PracticeArc.h"
 #include "game/localisation/LocalizationTextSetting.h"
@@ -185,6 +186,9 @@ ResultUIController* BuildResult(engine::Scene& scene, SceneObject* hero) {
     };
     hooks.openShare = [] {
         if (ShareUIController* share = ShareUIController::instance) share->SetOnPopUI();
+    };
+    hooks.openGacha = [] {
+        if (GachaUIController* gacha = GachaUIController::Instance()) gacha->SetOnPopUI();
     };
     hooks.nextRun = [player] {
         if (PlayerController* p = player.Get())
