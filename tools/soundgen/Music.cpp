@@ -264,7 +264,7 @@ Audio Chapter1() {
             Hold(pad, s, 55, part == &verse ? 0.7f : 0.95f);
         }
     }
-    // The lake: harp ripples, a bowed bass, drops of water and a fuller string bed.
+    // The lake: harp ripples, a plucked upright bass, drops of water and a fuller string bed.
     Line& harp = song.AddLine(Harp(0.5f, 2.2), {0.26f, -0.3f, 0.4f, 0.12f, 6.0});
     Line& upright = song.AddLine(UprightBass, {0.45f, 0.0f, 0.15f, 0.0f, 4.0});
     Line& dropsL = song.AddLine(Bell(1.4, 1.2, 0.8), {0.09f, -0.6f, 0.5f, 0.45f, 0.0});
@@ -279,7 +279,7 @@ Audio Chapter1() {
         Hold(lakePad, s, 55, 0.8f);
         Sprinkle(dropsL, dropsR, s, 84, 0.5, 0.22f, water);
     }
-    // The bridge: a three-three-two strum and a bass that follows it.
+    // The bridge: a bass on a three-three-two rhythm and a syncopated strum around it.
     for (const Span& s : bridge) {
         std::vector<int> v = Voicing(s._chord, 60);
         int root = BassNote(s._chord, 43);
