@@ -26,8 +26,9 @@ if command -v man >/dev/null; then
 fi
 
 # The build tree's own asset folders are hidden from the installed game by moving elsewhere to run it.
+# (3000 frames: the opening story comes before the first launch.)
 cd "$prefix"
-"$prefix/usr/bin/brisvane" --headless --frames 900 --seed 2 --autoplay=1 --data-dir "$prefix/data" \
+"$prefix/usr/bin/brisvane" --headless --frames 3000 --seed 2 --autoplay=1 --data-dir "$prefix/data" \
   --dump-run "$prefix/run.json" >"$prefix/game.log" 2>&1 || { cat "$prefix/game.log"; fail "the game failed"; }
 grep -q "Missing text asset" "$prefix/game.log" && { grep "Missing" "$prefix/game.log"; fail "assets not found"; }
 grep -q '"type": "landing"' "$prefix/run.json" || fail "the installed game played no landing"
