@@ -312,15 +312,20 @@ std::shared_ptr<const engine::AnimatorController> WalnutMotion() {
         open.tracks = {
             Track("", TrackProperty::LocalEulerAngles,
                   {{0, Vec3(0)}, {0.04f, {0, 0, 8}}, {0.09f, {0, 0, -8}}, {0.14f, Vec3(0)}, {1, Vec3(0)}}),
-            Track("Lid", TrackProperty::LocalEulerAngles,
-                  {{0, Vec3(0)},
-                   {0.14f, Vec3(0)},
-                   {0.5f, {-125, 0, 0}},
-                   {0.6f, {-112, 0, 0}},
-                   {1, {-115, 0, 0}}}),
             Track("", TrackProperty::LocalScale,
                   {{0, Vec3(1)}, {0.12f, {1.08f, 0.92f, 1.08f}}, {0.2f, Vec3(1)}, {1, Vec3(1)}}),
         };
+        for (float side : {-1.0f, 1.0f}) {
+            const std::string half = side < 0 ? "Left" : "Right";
+            open.tracks.push_back(Track(half, TrackProperty::LocalPosition,
+                                        {{0, Vec3(0)},
+                                         {0.14f, Vec3(0)},
+                                         {0.45f, {0.72f * side, -0.1f, 0}},
+                                         {1, {0.68f * side, -0.1f, 0}}}));
+            open.tracks.push_back(Track(
+                half, TrackProperty::LocalEulerAngles,
+                {{0, Vec3(0)}, {0.14f, Vec3(0)}, {0.45f, {0, 0, -28 * side}}, {1, {0, 0, -24 * side}}}));
+        }
         open.events = {{GachaWalnutAnimationController::kRevealTime, WalnutSoundController::kOpenEvent}};
         d.states = {idle, open};
         engine::AnimatorTransitionDesc toOpen;
@@ -337,22 +342,28 @@ std::shared_ptr<const engine::AnimatorController> WalnutMotion() {
     return motion;
 }
 
-// The walnut: a ridged brown shell whose lid swings open on a hinge at its back.
+// The walnut: two brown halves with a cream inside, which part to the sides as it opens.
 SceneObject* BuildWalnut(engine::Scene& scene, SceneObject* parent) {
     SceneObject* walnut = scene.CreateObject("Walnut", parent);
-    walnut->GetTransform().SetLocalPosition({0, kWalnutY - 1.0f, 0.6f});
+    walnut->GetTransform().SetLocalPosition({0, kWalnutY - 1.3f, 0.6f});
+    walnut->GetTransform().SetLocalScale(Vec3(1.35f));
     const char* shell = "#A86F3C";
     const char* dark = "#7A4A24";
-    AddPart(scene, walnut, {"Bottom", MeshKind::Sphere, {0, 0.55f, 0}, {2.1f, 1.3f, 1.9f}, Vec3(0), shell});
-    AddPart(scene, walnut, {"Seam", MeshKind::Cylinder, {0, 0.7f, 0}, {2.12f, 0.05f, 1.92f}, Vec3(0), dark});
-    AddPart(scene, walnut,
-            {"Inside", MeshKind::Cylinder, {0, 0.72f, 0}, {1.8f, 0.04f, 1.6f}, Vec3(0), "#F1D9A8"});
-    SceneObject* lid = scene.CreateObject("Lid", walnut);
-    lid->GetTransform().SetLocalPosition({0, 0.72f, 0.95f});
-    AddPart(scene, lid, {"Top", MeshKind::Sphere, {0, 0.1f, -0.95f}, {2.1f, 1.4f, 1.9f}, Vec3(0), shell});
-    AddPart(scene, lid,
-            {"Ridge", MeshKind::Capsule, {0, 0.5f, -0.95f}, {0.22f, 0.7f, 0.22f}, {90, 0, 0}, dark});
-    AddPart(scene, lid, {"Tip", MeshKind::Cone, {0, 0.85f, -0.95f}, {0.3f, 0.3f, 0.3f}, Vec3(0), dark});
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject* half = scene.CreateObject(side < 0 ? "Left" : "Right", walnut);
+        half->GetTransform().SetLocalPosition({0.5f * side, 0.65f, 0});
+        AddPart(scene, half, {"Shell", MeshKind::Sphere, Vec3(0), {1.1f, 1.35f, 1.9f}, Vec3(0), shell});
+        AddPart(scene, half,
+                {"Wrinkle",
+                 MeshKind::Capsule,
+                 {0.1f * side, 0.05f, -0.9f},
+                 {0.12f, 0.45f, 0.1f},
+                 {0, 0, 12 * side},
+                 dark});
+        AddPart(scene, half,
+                {"Inside", MeshKind::Box, {-0.5f * side, 0, 0}, {0.04f, 1.1f, 1.5f}, Vec3(0), "#F1D9A8"});
+    }
+    AddPart(scene, walnut, {"Tip", MeshKind::Cone, {0, 1.4f, 0}, {0.25f, 0.3f, 0.25f}, Vec3(0), dark});
     auto* anim = walnut->AddComponent<engine::Animator>(WalnutMotion());
     anim->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
     walnut->AddComponent<GachaWalnutAnimationController>(engine::Ref<engine::Animator>(anim), "Walnut_Open");
@@ -382,19 +393,22 @@ SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
 }
 
 void BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
-    Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1320});
+    // Tall enough to stand behind the button bar at the bottom of the screen.
+    Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1800});
     SceneObject* w = s.window;
-    w->GetComponent<UiRect>()->SetAnchoredPosition({0, 170});
+    w->GetComponent<UiRect>()->SetAnchoredPosition({0, 40});
     GachaUIController::SceneLinks links;
-    Label* title = Heading(w, "Title", "Gacha_Title", 86, {0, 560}, {700, 130});
+    Label* title = Heading(w, "Title", "Gacha_Title", 86, {0, 790}, {700, 130});
     title->SetColor(kInk);
     title->SetOutline(Vec4(0), 0);
-    links.closeButton = CloseButton(w, {390, 590});
+    links.closeButton = CloseButton(w, {390, 820});
 
-    Label* fresh = Heading(w, "newCostumeText", "Gacha_New", 100, {0, 400}, {600, 140});
+    // A tilted badge beside the revealed costume.
+    Label* fresh = Heading(w, "newCostumeText", "Gacha_New", 96, {-270, 560}, {340, 130});
     fresh->SetColor(kGold);
+    fresh->Owner()->GetTransform().SetLocalEulerAngles({0, 0, 14});
     links.newCostumeText = fresh->Owner();
-    Label* name = InkLabel(w, "nameText", CostumeUIController::NameKey(1), 72, {0, -480}, {880, 110});
+    Label* name = InkLabel(w, "nameText", CostumeUIController::NameKey(1), 72, {0, -380}, {880, 110});
     links.nameText = name->Owner()->GetComponent<LocalizationTextSetting>();
     engine::ClipPlayer* burst = nullptr;
     links.rewardEffectObject = CoinBurst(w, burst);
@@ -426,7 +440,7 @@ void BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
     SceneObject* walnut = BuildWalnut(scene, stage);
     links.walnutAnim = walnut->GetComponent<engine::Animator>();
     SceneObject* holder = scene.CreateObject("DisplayHolder", stage);
-    holder->GetTransform().SetLocalPosition({0, kWalnutY - 0.35f, -0.6f});
+    holder->GetTransform().SetLocalPosition({0, kWalnutY - 0.75f, 0.2f});
     for (int k = 1; k < CostumeUIScrollController::kCount; ++k) {
         SceneObject* display = scene.CreateObject("Display_" + std::to_string(k), holder);
         SceneObject* figure = BuildCostumeFigure(scene, display, k);

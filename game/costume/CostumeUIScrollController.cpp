@@ -111,7 +111,15 @@ void CostumeUIScrollController::Collect() {
             e.model = model;
             found.clear();
             model->GetComponentsInChildren(found, true);
-            for (engine::MeshRenderer* r : found) e.renderers.emplace_back(r);
+            for (engine::MeshRenderer* r : found) {
+                // Each part keeps its colour as its own, so that one shared material can draw the whole
+                // figure in colour or in grey.
+                const engine::Material* m = r->GetMaterial().get();
+                if (m && (m->IsTransparent() || m->MainTexture())) continue;
+                if (m) r->SetBaseColor(r->BaseColor() * m->Color());
+                r->SetMaterial(_owned);
+                e.renderers.emplace_back(r);
+            }
         }
         _entries.push_back(std::move(e));
     }
