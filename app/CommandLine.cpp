@@ -112,6 +112,7 @@ std::string CommandLineHelp() {
            "  --replay FILE       play a replay kept by the game (headless or in the window: space\n"
            "                      pauses, 1, 2 and 4 choose the speed)\n"
            "  --expect-score N    with --replay: exit with code 3 unless the run scores N\n"
+           "  --then ARGS...      with --replay: afterwards, start the game again with ARGS\n"
            "  --clock TIME        start the wall clock at local TIME (YYYY-MM-DDTHH:MM[:SS]); it runs with\n"
            "                      the frames, so scripted runs see the same dates\n"
            "  --help              show this text\n";
@@ -193,6 +194,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.record)) return std::nullopt;
         } else if (a == "--replay") {
             if (!value(cl.replay)) return std::nullopt;
+        } else if (a == "--then") {
+            // The rest is the game to go back to; it is parsed when that game starts.
+            cl.thenArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
         } else if (a == "--expect-score") {
             uint64_t n = 0;
             if (!value(v)) return std::nullopt;
@@ -227,8 +232,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (cl.expectScore && cl.replay.empty()) {
-        error = "--expect-score needs --replay";
+    if ((cl.expectScore || !cl.thenArgs.empty()) && cl.replay.empty()) {
+        error = cl.expectScore ? "--expect-score needs --replay" : "--then needs --replay";
         return std::nullopt;
     }
     for (const auto& [option, path] :

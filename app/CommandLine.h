@@ -35,6 +35,8 @@ struct CommandLine {
     // --replay: play this replay instead of a fresh game; --expect-score: exit 3 unless it scores that.
     std::string replay;
     std::optional<int> expectScore;
+    // --then ARGS...: after a windowed replay, the program starts again with ARGS (the game it came from).
+    std::vector<std::string> thenArgs;
     // --clock: the wall clock's start, as milliseconds since the epoch.
     std::optional<int64_t> clockMs;
     // --safe-area L,T,R,B: a simulated notch, in pixels taken from each edge.

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -141,6 +143,23 @@ std::unique_ptr<ReplayPlan> PrepareReplay(CommandLine& cl, std::string& error) {
     cl.frames = 0;
     plan->replay = std::move(r);
     return plan;
+}
+
+void StartProgramAgain(const std::vector<std::string>& args) {
+    std::error_code ec;
+    std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) {
+        engine::Log::Error("cannot find the game program to start again: " + ec.message());
+        return;
+    }
+    std::vector<std::string> argv = {self};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(self.c_str(), raw.data());
+    engine::Log::Error("cannot start the game program again: " + std::string(std::strerror(errno)));
 }
 
 std::unique_ptr<ReplayRecorder> MakeRecorder(const CommandLine& cl, uint64_t seed, int64_t clockMs,

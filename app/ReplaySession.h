@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "game/replay/ReplayFile.h"
@@ -42,6 +43,10 @@ std::unique_ptr<ReplayPlan> PrepareReplay(CommandLine& cl, std::string& error);
 // replay's score (or, with expectScore, that score), 3 otherwise.
 int RunReplay(engine::App& app, engine::Renderer& renderer, const ReplayPlan& plan,
               const ReplayRecorder& recorder, bool window, std::optional<int> expectScore);
+
+// Replaces this process with the game program started with args (a replay chosen on the title, and the
+// game again after it). Returns only when that fails, with a log line.
+void StartProgramAgain(const std::vector<std::string>& args);
 
 // The recorder of this process's runs.
 std::unique_ptr<ReplayRecorder> MakeRecorder(const CommandLine& cl, uint64_t seed, int64_t clockMs,

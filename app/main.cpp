@@ -27,6 +27,7 @@
 #include "game/app/CISceneController.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/replay/ReplayCheck.h"
+#include "game/replay/ReplayListUI.h"
 #include "game/replay/ReplayStore.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
@@ -164,5 +165,16 @@ int main(int argc, char** argv) {
     }
     engine::GameServices::CloseShared();
     engine::Preferences::CloseShared();
+    // A replay chosen on the title plays in the program started again; a windowed replay goes back to
+    // the game it came from.
+    if (!brisvane::ReplayListUI::Requested().empty()) {
+        std::vector<std::string> next = {
+            "--replay", brisvane::ReplayListUI::Requested(), "--window",
+            std::to_string(cl->windowWidth) + "x" + std::to_string(cl->windowHeight), "--then"};
+        next.insert(next.end(), args.begin(), args.end());
+        brisvane::StartProgramAgain(next);
+    } else if (replay && !cl->headless && !cl->thenArgs.empty()) {
+        brisvane::StartProgramAgain(cl->thenArgs);
+    }
     return status;
 }

@@ -11,6 +11,7 @@
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
 #include "content/MainMenu.h"
+#include "content/ReplayScreens.h"
 #include "engine/core/App.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -256,6 +257,7 @@ void BuildGameScene(Scene& scene) {
     SceneObject* hero = BuildHero(scene);
     BuildInGameDisplay(scene, hero);
     BuildMainMenu(scene);
+    BuildReplayExtras(scene);
     // The title's start button is the one the hero hides while the opening plays.
     if (MainUIController* title = MainUIController::Instance())
         if (engine::Button* start = title->StartButton())

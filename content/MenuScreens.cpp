@@ -26,6 +26,7 @@
 #include "game/hero/PracticeArc.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
+#include "game/replay/GhostSwitch.h"
 #include "game/ui/LanguageUIController.h"
 #include "game/ui/MenuLinks.h"
 #include "game/ui/PanelController.h"
@@ -130,11 +131,11 @@ Button* MuteButton(SceneObject* window, const std::string& name, const std::stri
 }
 
 SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage) {
-    Screen s = MakeScreen(scene, "SettingUI", kSettingOrder, {920, 1360});
+    Screen s = MakeScreen(scene, "SettingUI", kSettingOrder, {920, 1580});
     SceneObject* w = s.window;
     SettingUIController::SceneLinks links;
-    Heading(w, "SettingTitle", "Setting_Title", 88, {0, 580}, {620, 130});
-    links.closeButton = IconButton(w, "settingCloseButton", {400, 620}, 130, CloseIcon());
+    Heading(w, "SettingTitle", "Setting_Title", 88, {0, 680}, {620, 130});
+    links.closeButton = IconButton(w, "settingCloseButton", {400, 720}, 130, CloseIcon());
     links.bgmMuteButton = MuteButton(w, "bgmMuteButton", "Setting_Music", -200, links.bgmButtonImage);
     links.sfxMuteButton = MuteButton(w, "sfxMuteButton", "Setting_Sound", 200, links.sfxButtonImage);
     links.buttonBlue = {nullptr, UiStyle::ButtonBlue()};
@@ -175,7 +176,17 @@ SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage)
     links.practiceArcEnabled = [] { return PracticeArc::Enabled(); };
     links.setPracticeArcEnabled = [](bool on) { PracticeArc::SetEnabled(on); };
 
-    links.versionText = UiBuilder::CreateLabel(w, "versionText", "", 40, {0, -600}, {800, 80});
+    // The ghost of the best run: the same kind of switch, kept by its own component.
+    Image* ghostBack = UiBuilder::CreateImage(w, "ghostButton", UiStyle::ButtonBlue(), {0, -630}, {800, 150});
+    ghostBack->SetCornerRadius(UiStyle::kButtonRadius);
+    Button* ghost = ghostBack->Owner()->AddComponent<Button>();
+    ghost->SetColors(Vec4(1), Vec4(0.82f, 0.82f, 0.82f, 1), Vec4(0.7f, 0.7f, 0.7f, 1));
+    Heading(ghostBack->Owner(), "ghostText", "Setting_Ghost", 52, {-150, 0}, {440, 110});
+    ghostBack->Owner()->AddComponent<GhostSwitch>(
+        ghost, Heading(ghostBack->Owner(), "ghostOnText", "Setting_On", 52, {250, 0}, {220, 110}),
+        Heading(ghostBack->Owner(), "ghostOffText", "Setting_Off", 52, {250, 0}, {220, 110}));
+
+    links.versionText = UiBuilder::CreateLabel(w, "versionText", "", 40, {0, -745}, {800, 80});
     links.versionText->SetColor(kInk);
     links.versionText->SetOutline(Vec4(0), 0);
     Fit(links.versionText, false);

@@ -16,6 +16,8 @@ namespace {
 struct State {
     int active = 0;
     bool pending = false;
+    bool hasLast = false;
+    DailyChallenge::Standing last;
 };
 State& S() {
     static State s;
@@ -88,6 +90,15 @@ DailyChallenge::Standing DailyChallenge::Shown(int day) {
     s.best = prefs.GetInt(kBestDayKey, 0) == day ? prefs.GetInt(kBestKey, 0) : 0;
     s.streak = last == day || NextDay(last) == day ? prefs.GetInt(kStreakKey, 0) : 0;
     return s;
+}
+
+const DailyChallenge::Standing* DailyChallenge::LastStanding() {
+    return S().hasLast ? &S().last : nullptr;
+}
+
+void DailyChallenge::SetLastStanding(const Standing* standing) {
+    S().hasLast = standing != nullptr;
+    if (standing) S().last = *standing;
 }
 
 void DailyChallenge::Begin() {

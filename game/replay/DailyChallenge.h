@@ -38,6 +38,10 @@ public:
     // The standing shown for day: its best (0 when not played) and the streak (0 when it is broken).
     static Standing Shown(int day);
 
+    // The standing made by the last daily run, until the next run starts (the result screen shows it).
+    static const Standing* LastStanding();
+    static void SetLastStanding(const Standing* standing);
+
     // Starts a daily-challenge run of today: the next game scene draws its level from today's seed.
     static void Begin();
     // The day of the daily run under way, or 0 (an ordinary run).

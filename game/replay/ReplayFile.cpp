@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/serial/Base64.h"
 #include "engine/serial/SerialError.h"
@@ -94,7 +95,9 @@ std::string FormatReplay(const Replay& r) {
     for (const FrameTimes& f : r.frames)
         t += "dt " + Number(f.seconds) + " " + std::to_string(f.count) + "\n";
     for (const ReplayJump& j : r.jumps)
-        t += "jump " + Number(j.launch) + " " + Number(j.land) + " " + std::to_string(j.advanced) + "\n";
+        t += "jump " + Number(j.launch) + " " + Number(j.land) + " " + std::to_string(j.advanced) + " " +
+             Number(j.from.x) + " " + Number(j.from.y) + " " + Number(j.from.z) + " " + Number(j.to.x) + " " +
+             Number(j.to.y) + " " + Number(j.to.z) + "\n";
     for (const ScriptEvent& e : r.events) t += "event " + FormatScriptEvent(e) + "\n";
     return t;
 }
@@ -184,9 +187,13 @@ ParsedReplay ParseReplay(std::string_view text) {
         }
         if (key == "jump") {
             ReplayJump j;
-            if (w.size() != 4 || !ParseFloat(w[1], j.launch) || !ParseFloat(w[2], j.land) ||
-                !ParseInt(w[3], j.advanced) || j.advanced < 0 || j.advanced > 3 || j.land < j.launch)
-                return fail("a malformed jump");
+            bool ok = w.size() == 10 && ParseFloat(w[1], j.launch) && ParseFloat(w[2], j.land) &&
+                      ParseInt(w[3], j.advanced) && j.advanced >= 0 && j.advanced <= 3 && j.land >= j.launch;
+            for (int i = 0; ok && i < 3; ++i)
+                ok = ParseFloat(w[4 + static_cast<size_t>(i)], j.from[i]) &&
+                     ParseFloat(w[7 + static_cast<size_t>(i)], j.to[i]) && std::abs(j.from[i]) < 1e6f &&
+                     std::abs(j.to[i]) < 1e6f;
+            if (!ok) return fail("a malformed jump");
             if (r.jumps.size() >= kMaxJumps) return fail("too many jumps");
             r.jumps.push_back(j);
             continue;

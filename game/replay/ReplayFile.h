@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/storage/Preferences.h"
 #include "game/play/InputScript.h"
 
@@ -22,6 +23,8 @@ struct ReplayJump {
     float land = 0;
     // Blocks advanced: 1 to 3 for a landing, 0 for a miss.
     int advanced = 0;
+    // Where the hero took off and where it stood again.
+    engine::Vec3 from{0}, to{0};
     bool operator==(const ReplayJump&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "game/replay/ReplayRecorder.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -50,16 +52,18 @@ void ReplayRecorder::PollInput() {
     const double now = engine::Time::GameTime() - _runStart;
     const bool pressed = hero->IsPressed(), jumping = hero->IsJumping();
     const int landings = hero->GetLandingCount();
-    if (_wasPressed && !pressed && jumping)
-        _jumps.push_back({static_cast<float>(now), static_cast<float>(now), 0});
-    if (!_jumps.empty() && _jumps.back().advanced == 0 && _jumps.back().land == _jumps.back().launch) {
+    const engine::Vec3 at = hero->GetTransform().Position();
+    if (_wasPressed && !pressed && jumping) {
+        _jumps.push_back({static_cast<float>(now), static_cast<float>(now), 0, at, at});
+        _inFlight = true;
+    } else if (_inFlight) {
         ReplayJump& j = _jumps.back();
-        if (landings > _landings) {
+        if (landings > _landings || (_wasJumping && !jumping)) {
+            // A landing, or back on its feet without one (a fall and a respawn).
             j.land = static_cast<float>(now);
-            j.advanced = std::min(3, landings - _landings);
-        } else if (_wasJumping && !jumping) {
-            // Back on its feet without a landing: a fall and a respawn.
-            j.land = static_cast<float>(now);
+            j.advanced = std::clamp(landings - _landings, 0, 3);
+            j.to = at;
+            _inFlight = false;
         }
     }
     _landings = landings;
@@ -78,7 +82,8 @@ void ReplayRecorder::RunStarted(uint64_t frame) {
     _runStart = engine::Time::GameTime();
     _jumps.clear();
     _landings = 0;
-    _wasPressed = _wasJumping = false;
+    _wasPressed = _wasJumping = _inFlight = false;
+    DailyChallenge::SetLastStanding(nullptr);
     _costume = static_cast<int>(GameData::PlayerStat()._currentCostume);
 }
 
@@ -111,6 +116,7 @@ void ReplayRecorder::RunEnded(uint64_t frame, int score) {
 
     if (r.daily != 0) {
         const DailyChallenge::Standing s = DailyChallenge::Record(r.daily, score);
+        DailyChallenge::SetLastStanding(&s);
         engine::Log::Info("Daily challenge " + std::to_string(r.daily) + ": score " + std::to_string(score) +
                           ", day's best " + std::to_string(s.best) + ", streak " + std::to_string(s.streak));
         DailyChallenge::Finish();

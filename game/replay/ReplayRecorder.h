@@ -56,6 +56,7 @@ private:
     bool _wasResult = false;
     bool _wasPressed = false;
     bool _wasJumping = false;
+    bool _inFlight = false;
     int _landings = 0;
     double _runStart = 0;
     uint64_t _startFrame = 0;

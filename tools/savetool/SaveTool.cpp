@@ -17,6 +17,7 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "game/progress/GameData.h"
+#include "game/replay/ReplayStore.h"
 
 namespace brisvane::savetool {
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brisvane-save [--data-dir DIR] COMMAND\n"
-    "  show                          the stored record as JSON\n"
+    "  show                          the stored record as JSON, with whether its best score verifies\n"
     "  export                        the stored record's text (Base64), for a backup\n"
     "  import FILE|-                 store a record exported before (checked first)\n"
     "  reset                         store a fresh record, as on a first launch\n"
@@ -163,7 +164,14 @@ private:
         std::string text;
         if (!StoredText(text)) return 1;
         try {
-            _out << ToJson(GameData::ByteArrayToObject(engine::serial::Base64::Decode(text))).dump(2) << "\n";
+            const PlayerStatistics record = GameData::ByteArrayToObject(engine::serial::Base64::Decode(text));
+            nlohmann::ordered_json j = ToJson(record);
+            // Whether the best score is the one sealed with its replay by this installation's key.
+            const ReplayStore::Check check =
+                ReplayStore::VerifyBest(engine::Platform::DataFolder(), record._bestScore);
+            j["bestScoreCheck"] = check.message;
+            _out << j.dump(2) << "\n";
+            if (!check.verified) _err << "brisvane-save: the best score is " << check.message << "\n";
         } catch (const engine::serial::SerialError& e) {
             return Fail(std::string("the stored record cannot be read: ") + e.what());
         }

@@ -1,0 +1,2 @@
+# The whole-process cases run the game program itself.
+add_dependencies(${_name} brisvane)
