@@ -103,7 +103,7 @@ def link_faults(kinds, edges):
 
 def closure(kinds, edges):
     """Every project library each static library links, directly or through others."""
-    direct = {}
+    reach = {}
     for lib in (n for n, k in kinds.items() if k == "octagon" and ours(n)):
         todo, seen = list(edges.get(lib, ())), set()
         while todo:
@@ -112,8 +112,8 @@ def closure(kinds, edges):
                 continue
             seen.add(dep)
             todo.extend(edges.get(dep, ()))
-        direct[lib] = seen
-    return direct
+        reach[lib] = seen
+    return reach
 
 
 def game_layer_faults(kinds, edges):

@@ -28,6 +28,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/NumberLabel.h"
 #include "engine/ui/UiModule.h"
+#include "game/app/BrisvaneManager.h"
+#include "game/app/CISceneController.h"
+#include "game/app/SceneLoader.h"
 #include "game/audio/AudioManager.h"
 #include "game/bonus/BonusCameraFollow.h"
 #include "game/bonus/BonusPauseUIController.h"
@@ -282,6 +285,38 @@ TEST(BonusLeaving, BooksCoinsLevelAndScoreAndTheHeroDropsOntoTheStartBlock) {
         RunLog::End();
         EXPECT_EQ(actions, (std::vector<std::string>{"start", "fall", "end"})) << "level " << c.level;
     }
+}
+
+TEST(BonusLeaving, GoesBackThroughTheLoadingSceneWhenTheSceneLoaderRuns) {
+    // The program's way: the intro brings up the process-wide managers, the result screen's change goes
+    // to the stage, and the stage's end goes back through the loading scene.
+    BonusRun run;
+    CISceneController::SetWaitScale(0);
+    RunLog::Begin();
+    ASSERT_TRUE(run.App().LoadSceneNow("CIScene"));
+    ASSERT_TRUE(run.RunUntilScene("GameScene"));
+    ASSERT_NE(SceneLoader::Instance(), nullptr);
+    GameData::PlayerStat()._coin = 5;
+    SceneLoader::Instance()->ChangeBonusScene();
+    ASSERT_TRUE(run.RunUntilScene("BonusScene"));
+    run.Frames(1);
+    ASSERT_NE(BonusStageController::_sharedInstance, nullptr);
+    BonusStageController::_sharedInstance->SetBonusCoin(12);
+    ASSERT_TRUE(run.RunUntilScene("LoadingScene"));
+    ASSERT_TRUE(run.RunUntilScene("GameScene"));
+    run.Frames(1);
+    EXPECT_EQ(GameData::PlayerStatCoin(), 17);
+    ASSERT_NE(PlayerController::_sharedInstance, nullptr);
+    EXPECT_EQ(PlayerController::_sharedInstance->GetStartingPosition(), PlayerController::kBonusPosition);
+    std::vector<std::string> scenes;
+    for (const auto& e : RunLog::Events())
+        if (e["type"] == "scene") scenes.push_back(e["name"]);
+    RunLog::End();
+    CISceneController::SetWaitScale(1);
+    BrisvaneManager::ResetServices();
+    const std::vector<std::string> tail{"BonusScene", "LoadingScene", "GameScene"};
+    ASSERT_GE(scenes.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(scenes.end() - 3, scenes.end()), tail);
 }
 
 TEST(BonusLeaving, CoinsTakenInTheGraceAfterTheFallStillCount) {
