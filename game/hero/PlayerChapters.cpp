@@ -196,6 +196,11 @@ engine::Routine PlayerController::AfterBossDeathSequence() {
     _processRoutine = 0;
 }
 
+engine::Routine PlayerController::StandOnLanding(float flight) {
+    co_await engine::Wait(flight);
+    if (engine::PhysicsBody* body = _playerRigidbody.Get()) body->SetVelocity({0, body->Velocity().y, 0});
+}
+
 void PlayerController::LeaveRide() {
     if (Owner()->GetTransform().Parent()) Owner()->SetParent(nullptr, true);
     if (engine::PhysicsBody* body = _playerRigidbody.Get()) body->SetKinematic(false);
@@ -324,8 +329,13 @@ engine::Routine PlayerController::ChapterIntroduction() {
     co_await engine::Wait(kHopInterval);
 
     level = Level();
-    if (SceneObject* start = level ? level->GetNewStartBlock(chapter, 0) : nullptr)
-        DirectLaunch(_playerRigidbody.Get(), start->GetTransform().Position() + Vec3(0, 0, z));
+    if (SceneObject* start = level ? level->GetNewStartBlock(chapter, 0) : nullptr) {
+        const Vec3 onto = start->GetTransform().Position() + Vec3(0, 0, z);
+        const float flight = DirectCalculateLaunchData(_playerRigidbody.Get(), onto).timeToTarget;
+        DirectLaunch(_playerRigidbody.Get(), onto);
+        // The long throw from the opening's stage would slide the hero to the platform's edge.
+        StartRoutine(StandOnLanding(flight));
+    }
     // The start button belongs to the title; it comes back only while the title is still up.
     if (MainUIController* title = MainUIController::Instance(); title && title->GetStartTouchStatus())
         SetShown(_startButton.Get(), true);

@@ -119,7 +119,8 @@ float PlayerController::GetAverageValue() {
 // ---- Input ----
 
 void PlayerController::OnPress() {
-    if (TitleOverlayUp() || _isJumping) return;
+    // A chapter's end sequence moves the hero itself; a press would throw it off the prison.
+    if (TitleOverlayUp() || _isJumping || _chapterClear) return;
     if (AudioManager* audio = AudioManager::GetSharedInstance()) {
         if (engine::AudioSource* charge = audio->GetAudioSource(kChargeSoundKey)) charge->SetPitch(1);
         audio->PlayAudioSource(kChargeSoundKey);

@@ -337,6 +337,8 @@ private:
     engine::Routine AfterBossDeathSequence();
     engine::Routine AfterBossDeathWithoutEffectSequence();
     engine::Routine ChapterIntroduction();
+    // A thrown hero comes to rest where it lands, flight seconds after the throw.
+    engine::Routine StandOnLanding(float flight);
     // Lets go of the prison the hero rides on (a restart during the ride).
     void LeaveRide();
     void LogChapter(const char* how) const;

@@ -184,6 +184,8 @@ public:
     // The page button and the skip button (the bot presses them), or nullptr.
     engine::SceneObject* GetOpeningButton() const { return _openingButton.Get(); }
     engine::SceneObject* GetSkipButton() const { return _skipButton.Get(); }
+    // The hint shown over the page button while it may be pressed.
+    engine::SceneObject* GetButtonAni() const { return _buttonAni.Get(); }
     // Pages turned by the page button so far.
     int GetOpeningPage() const { return _openingPage; }
     // The page button's press and the skip button's press.
