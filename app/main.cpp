@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/PlaySession.h"
 #include "app/ReplaySession.h"
+#include "app/SimWorker.h"
 #include "content/Content.h"
 #include "content/ServiceScreens.h"
 #include "engine/core/App.h"
@@ -36,8 +37,10 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+// One whole game from its arguments (without the program name); the program's exit status.
+int RunGame(const std::vector<std::string>& args) {
     std::string error;
     auto cl = brisvane::ParseCommandLine(args, error);
     if (!cl) {
@@ -177,4 +180,12 @@ int main(int argc, char** argv) {
         brisvane::StartProgramAgain(cl->thenArgs);
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == brisvane::kSimWorkerFlag) return brisvane::ServeSimRuns(RunGame);
+    return RunGame(args);
 }

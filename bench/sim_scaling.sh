@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The balancing simulator's throughput: runs per second on one thread and on every core (how far from
-# scaling with the core count), and the wall time one run takes per second of real play. Prints Google Benchmark
-# JSON. SIM_RUNS sets the runs of the parallel batch (default 1000), SIM_FRAMES each run's frame cap.
+# scaling with the core count), and the wall time one run takes per second of real play as the simulator
+# plays it (and as a program of its own). Prints Google Benchmark JSON. SIM_RUNS sets the runs of the
+# parallel batch (default 1000), SIM_FRAMES each run's frame cap.
 set -euo pipefail
 build="${1:?usage: sim_scaling.sh BUILD_DIR}"
 sim="$build/tools/sim/brisvane-sim"
@@ -24,11 +25,14 @@ parallel="$(rate "$runs" "$cores")"
 # The table's targets are upper bounds: what cores x one thread would do over what the cores did.
 ratio="$(echo "$parallel $single $cores" | awk '{ printf "%.4f", ($2 * $3) / $1 }')"
 
-# One run alone: wall time against the real time its frames stand for (60 frames a second).
+# One run as the simulator plays it (one thread, the worker's start shared by the batch): wall time
+# against the real time its frames stand for (60 frames a second).
+speed="$(echo "$single $frames" | awk '{ printf "%.6f", (1 / $1) / ($2 / 60) }')"
+# The same run as a program of its own, start included, for comparison.
 start="${EPOCHREALTIME/./}"
 "$game" --headless --autoplay=0.8 --seed 1 --frames "$frames" --data-dir "$scratch/one" >/dev/null 2>&1
 end="${EPOCHREALTIME/./}"
-speed="$(echo "$frames $start $end" | awk '{ printf "%.6f", (($3 - $2) / 1e6) / ($1 / 60) }')"
+alone="$(echo "$frames $start $end" | awk '{ printf "%.6f", (($3 - $2) / 1e6) / ($1 / 60) }')"
 
-printf '{"benchmarks":[{"name":"BM_SimScaling","run_name":"BM_SimScaling","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","single_thread_runs_per_s":%s,"parallel_runs_per_s":%s,"ideal_over_measured":%s,"cores":%s},{"name":"BM_SimSingleRunSpeed","run_name":"BM_SimSingleRunSpeed","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","wall_s_per_real_s":%s}]}\n' \
-  "$parallel" "$single" "$parallel" "$ratio" "$cores" "$speed" "$speed"
+printf '{"benchmarks":[{"name":"BM_SimScaling","run_name":"BM_SimScaling","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","single_thread_runs_per_s":%s,"parallel_runs_per_s":%s,"ideal_over_measured":%s,"cores":%s},{"name":"BM_SimSingleRunSpeed","run_name":"BM_SimSingleRunSpeed","run_type":"iteration","repetitions":1,"repetition_index":0,"iterations":1,"real_time":%s,"time_unit":"s","wall_s_per_real_s":%s,"alone_wall_s_per_real_s":%s}]}\n' \
+  "$parallel" "$single" "$parallel" "$ratio" "$cores" "$speed" "$speed" "$alone"

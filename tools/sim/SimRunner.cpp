@@ -35,54 +35,107 @@ std::string FindGame() {
     return "";
 }
 
-RunSummary RunOnce(const std::string& game, float accuracy, uint64_t seed, uint64_t frames,
-                   const std::string& folder) {
+bool SimWorker::Start() {
+    int requests[2], answers[2];
+    if (pipe2(requests, O_CLOEXEC) != 0) return false;
+    if (pipe2(answers, O_CLOEXEC) != 0) {
+        close(requests[0]);
+        close(requests[1]);
+        return false;
+    }
+    std::vector<std::string> args = {_game, "--sim-worker"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The other workers' pipes are close-on-exec, so each worker sees the end of its own input alone.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, requests[0], 0);
+    posix_spawn_file_actions_adddup2(&files, answers[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, _game.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(requests[0]);
+    close(answers[1]);
+    if (spawned != 0) {
+        std::fprintf(stderr, "\nbrisvane-sim: cannot start %s: %s\n", _game.c_str(), std::strerror(spawned));
+        close(requests[1]);
+        close(answers[0]);
+        return false;
+    }
+    _pid = pid;
+    _requests = requests[1];
+    _answers = fdopen(answers[0], "r");
+    return _answers != nullptr;
+}
+
+void SimWorker::Stop() {
+    if (_requests >= 0) close(_requests);  // the worker ends at the end of its input
+    if (_answers) std::fclose(_answers);
+    if (_pid > 0) {
+        while (waitpid(_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    _requests = -1;
+    _answers = nullptr;
+    _pid = -1;
+}
+
+SimWorker::~SimWorker() {
+    Stop();
+}
+
+RunSummary SimWorker::Run(float accuracy, uint64_t seed, uint64_t frames, const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string dump = folder + "/run.json";
     char acc[32];
     std::snprintf(acc, sizeof acc, "--autoplay=%.4f", accuracy);
-    std::vector<std::string> args = {game,
-                                     "--headless",
-                                     acc,
-                                     "--seed",
-                                     std::to_string(seed),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--dump-run",
-                                     dump,
-                                     "--data-dir",
-                                     folder + "/data"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     // The game's log would drown the progress bar; it goes to the run's folder instead.
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     const std::string log = folder + "/game.log";
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, game.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
+    const std::string fields[] = {log,
+                                  "--headless",
+                                  acc,
+                                  "--seed",
+                                  std::to_string(seed),
+                                  "--frames",
+                                  std::to_string(frames),
+                                  "--dump-run",
+                                  dump,
+                                  "--data-dir",
+                                  folder + "/data"};
+    std::string request;
+    for (const std::string& f : fields) request += (request.empty() ? "" : "\t") + f;
+    request += "\n";
+
     RunSummary summary;
-    if (spawned != 0) {
-        std::fprintf(stderr, "brisvane-sim: cannot start %s: %s\n", game.c_str(), std::strerror(spawned));
-        return summary;
+    std::string answer;
+    if (_pid < 0 && !Start()) return summary;
+    bool sent = true;
+    for (size_t done = 0; sent && done < request.size();) {
+        const ssize_t n = write(_requests, request.data() + done, request.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        sent = n > 0;
+        if (sent) done += static_cast<size_t>(n);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    char line[64];
+    if (sent && std::fgets(line, sizeof line, _answers)) answer = line;
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    if (answer.empty()) {
+        std::fprintf(stderr,
+                     "\nbrisvane-sim: the game worker ended during the run with seed %llu; started again\n",
+                     static_cast<unsigned long long>(seed));
+        Stop();
+        return summary;
     }
     std::ifstream in(dump);
     nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
     summary = SummariseRun(parsed);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !summary.ok) {
+    if (answer != "0" || !summary.ok) {
         std::fprintf(stderr,
-                     "\nbrisvane-sim: the run with seed %llu at accuracy %.2f failed (exit %d); see %s\n",
-                     static_cast<unsigned long long>(seed), accuracy,
-                     WIFEXITED(status) ? WEXITSTATUS(status) : -1, log.c_str());
+                     "\nbrisvane-sim: the run with seed %llu at accuracy %.2f failed (exit %s); see %s\n",
+                     static_cast<unsigned long long>(seed), accuracy, answer.c_str(), log.c_str());
         summary.ok = false;
         return summary;  // its folder stays for a look
     }
@@ -94,17 +147,22 @@ std::vector<Figures> RunAll(const SimOptions& o, const std::function<void(int, i
     const int total = o.runs * static_cast<int>(o.accuracies.size());
     std::vector<RunSummary> results(static_cast<size_t>(total));
     std::error_code ec;
-    const fs::path base = o.scratch.empty() ? fs::temp_directory_path(ec) : fs::path(o.scratch);
+    // Memory-backed by default: each run commits its preferences and keys to disk, and waiting for the
+    // disk would cost more than some runs' play.
+    fs::path base = o.scratch;
+    if (base.empty())
+        base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
     const fs::path scratch = base / ("brisvane-sim-" + std::to_string(getpid()));
     std::atomic<int> next{0}, done{0};
     std::mutex m;
     std::condition_variable cv;
     auto work = [&] {
+        SimWorker worker(o.game);
         for (int i; (i = next.fetch_add(1)) < total;) {
             const size_t a = static_cast<size_t>(i / o.runs);
             const uint64_t seed = o.seed + static_cast<uint64_t>(i % o.runs);
-            results[static_cast<size_t>(i)] = RunOnce(o.game, o.accuracies[a], seed, o.frames,
-                                                      (scratch / ("run-" + std::to_string(i))).string());
+            results[static_cast<size_t>(i)] = worker.Run(o.accuracies[a], seed, o.frames,
+                                                         (scratch / ("run-" + std::to_string(i))).string());
             done.fetch_add(1);
             cv.notify_one();
         }

@@ -21,7 +21,8 @@ const char* kHelp =
     "  --game PATH         the game program (default: the one beside this program)\n"
     "  --csv FILE          write the figures as CSV\n"
     "  --chart FILE.svg    write a chart of the score distribution per accuracy\n"
-    "  --scratch DIR       folder for the runs' data (default: the system's temp folder)\n";
+    "  --scratch DIR       folder for the runs' data (default: /dev/shm where there is one, else the\n"
+    "                      system's temp folder)\n";
 
 bool Number(const std::string& text, double& out) {
     char* end = nullptr;

@@ -1,5 +1,6 @@
-// The balancing simulator: a run's summary from its dump, the figures of many runs adding up, and the
-// program giving the same report for the same seed whatever the thread count.
+// The balancing simulator: a run's summary from its dump, the figures of many runs adding up, the game's
+// worker answering each run it is asked for, and the program giving the same report for the same seed
+// whatever the thread count.
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,38 @@ std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The game as a worker: each request line is one run in its own process, logged to the file it names,
+// answered with the run's exit status; a line naming no log is refused and the worker goes on.
+TEST(SimWorker, AnswersEveryRequestWithItsRunsExitStatus) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sim_worker_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string d = dir.string();
+    {
+        std::ofstream requests(dir / "requests.txt");
+        requests << d << "/help.log\t--help\n"
+                 << d << "/bad.log\t--frames\t0\n"
+                 << "\t--help\n"
+                 << d << "/run.log\t--headless\t--seed\t4\t--frames\t300\t--autoplay=0.5\t--data-dir\t" << d
+                 << "/data\t--dump-run\t" << d << "/run.json\n"
+                 << d << "/again.log\t--headless\t--seed\t4\t--frames\t300\t--autoplay=0.5\t--data-dir\t" << d
+                 << "/data2\t--dump-run\t" << d << "/again.json\n";
+    }
+    const std::string cmd = std::string(GAME_PROGRAM) + " --sim-worker <" + d + "/requests.txt >" + d +
+                            "/answers.txt 2>" + d + "/worker.log";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(d + "/worker.log");
+    EXPECT_EQ(Slurp(d + "/answers.txt"), "0\n2\nbad request\n0\n0\n");
+    EXPECT_NE(Slurp(d + "/help.log").find("--headless"), std::string::npos);
+    EXPECT_NE(Slurp(d + "/bad.log").find("brisvane:"), std::string::npos);
+    // Two runs of one seed in one worker: the second starts as fresh as the first.
+    json first = json::parse(Slurp(d + "/run.json"), nullptr, false);
+    json second = json::parse(Slurp(d + "/again.json"), nullptr, false);
+    ASSERT_FALSE(first.is_discarded());
+    EXPECT_EQ(first, second);
+    fs::remove_all(dir);
 }
 
 // Real headless games: the same seed gives the same figures, on one thread or three.
