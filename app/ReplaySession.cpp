@@ -140,6 +140,7 @@ std::unique_ptr<ReplayPlan> PrepareReplay(CommandLine& cl, std::string& error) {
     cl.script = plan->folder + "/input.script";
     cl.record.clear();
     cl.autoplay.reset();
+    plan->stopAt = cl.frames;
     cl.frames = 0;
     plan->replay = std::move(r);
     return plan;
@@ -182,7 +183,7 @@ int RunReplay(engine::App& app, engine::Renderer& renderer, const ReplayPlan& pl
     using Clock = std::chrono::steady_clock;
     const Replay& r = plan.replay;
     // Two frames past the run's last: the result screen opens in it and is seen at the next.
-    const uint64_t total = r.endFrame + 2;
+    const uint64_t total = plan.stopAt ? plan.stopAt : r.endFrame + 2;
     int speed = 1;
     bool paused = false;
     Keys was;
@@ -214,7 +215,7 @@ int RunReplay(engine::App& app, engine::Renderer& renderer, const ReplayPlan& pl
             std::this_thread::sleep_until(next);
         }
     }
-    if (engine::App::QuitRequested() && recorder.Runs() == 0) {
+    if ((engine::App::QuitRequested() || plan.stopAt) && recorder.Runs() == 0) {
         std::printf("replay: stopped before the run's end\n");
         return 0;
     }

@@ -30,6 +30,8 @@ struct ReplayPlan {
     Replay replay;
     // The fresh data folder the replay plays in (removed by the destructor).
     std::string folder;
+    // --frames: stop after this many frames (0: at the run's end), to look at a moment of the run.
+    uint64_t stopAt = 0;
     ~ReplayPlan();
 };
 

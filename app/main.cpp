@@ -107,6 +107,7 @@ int RunGame(const std::vector<std::string>& args) {
         // Input is the first module of every frame, so that everything after it sees this frame's input.
         engine::InputModule input(!cl->headless);
         app.AddModule(&input);
+        app.AddModule(&play->Driver().PressWitness());
         // The game services' completions arrive with the frame's other platform events.
         engine::GameServicesModule services;
         app.AddModule(&services);

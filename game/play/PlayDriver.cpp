@@ -15,6 +15,7 @@ using Action = ScriptEvent::Action;
 PlayDriver::PlayDriver(Options options) : _script(std::move(options.script)), _record(options.record) {
     if (options.autoplay) _bot = std::make_unique<AutoPlayer>(*options.autoplay, options.seed);
     _recorded.reserve(256);
+    _witness.targets.reserve(4);
 }
 
 engine::Vec2 PlayDriver::PressPoint() {
@@ -65,7 +66,19 @@ void PlayDriver::Inject(const ScriptEvent& e) {
     }
 }
 
+void PlayDriver::Witness::PollInput() {
+    seen = true;
+    targets.clear();
+    for (const engine::InputEvent& e : engine::Input::Events()) {
+        if (e.type != engine::InputEventType::Press) continue;
+        engine::Component* handler = engine::UiModule::HandlerAt(e.position);
+        targets.push_back(handler && !dynamic_cast<engine::PlayArea*>(handler) ? handler->Owner()->Name()
+                                                                               : "");
+    }
+}
+
 void PlayDriver::RecordEvents(uint64_t frame) {
+    size_t press = 0;
     for (const engine::InputEvent& e : engine::Input::Events()) {
         ScriptEvent s;
         s.frame = frame;
@@ -73,10 +86,17 @@ void PlayDriver::RecordEvents(uint64_t frame) {
             case engine::InputEventType::Press: {
                 // A press on a screen element replays as a tap on it; on the play area as a press.
                 // Kept until the release, which is when a button acts, so the replay's tap acts on the
-                // same frame.
-                engine::Component* handler = engine::UiModule::HandlerAt(e.position);
-                if (handler && !dynamic_cast<engine::PlayArea*>(handler)) {
-                    _tapName = handler->Owner()->Name();
+                // same frame. The element is the one the press went down on, when the witness saw it.
+                std::string target;
+                if (_witness.seen) {
+                    if (press < _witness.targets.size()) target = _witness.targets[press];
+                } else if (engine::Component* handler = engine::UiModule::HandlerAt(e.position);
+                           handler && !dynamic_cast<engine::PlayArea*>(handler)) {
+                    target = handler->Owner()->Name();
+                }
+                ++press;
+                if (!target.empty()) {
+                    _tapName = std::move(target);
                     _skipRelease = true;
                     continue;
                 } else {

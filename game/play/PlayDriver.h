@@ -32,6 +32,9 @@ public:
     void PollInput() override;
     // Records the input of the last frame run (call once after the run).
     void Finish();
+    // The module that notes, before the UI routes them, which element each of the frame's presses went
+    // down on (a click may take its element away within the frame). Add it right after the input module.
+    engine::AppModule& PressWitness() { return _witness; }
 
     // Frames begun so far.
     uint64_t Frame() const { return _frame; }
@@ -63,6 +66,13 @@ private:
     std::string _tapName;
     std::vector<ScriptEvent> _recorded;
     int _failures = 0;
+    struct Witness : engine::AppModule {
+        void PollInput() override;
+        // The element each press of the frame went down on ("" for the play area), in order.
+        std::vector<std::string> targets;
+        bool seen = false;
+    };
+    Witness _witness;
 };
 
 }  // namespace brisvane

@@ -30,6 +30,11 @@ ReplayRecorder::ReplayRecorder(Options options, const PlayDriver& driver)
 void ReplayRecorder::SceneUnloading(engine::Scene& scene) {
     // The loading scene hands over to the game scene, whose level is drawn next.
     if (scene.Name() == "LoadingScene") DailyChallenge::SeedPendingScene();
+    // A run left for another scene before its result screen has no score to keep.
+    if (scene.Name() == "GameScene" && _inRun) {
+        engine::Log::Info("Replays: a run was left unfinished; it is not kept");
+        _inRun = false;
+    }
 }
 
 void ReplayRecorder::PollInput() {
@@ -42,7 +47,8 @@ void ReplayRecorder::PollInput() {
     MainUIController* title = MainUIController::Instance();
     const bool onTitle = title && title->GetStartTouchStatus();
     PlayerController* hero = PlayerController::_sharedInstance;
-    if (_wasTitle && !onTitle && hero && !_inRun) RunStarted(last);
+    // Only a title that gives way counts: between scenes there is none.
+    if (_wasTitle && title && !onTitle && hero && !_inRun) RunStarted(last);
     _wasTitle = onTitle || !title;
     if (!_inRun || !hero) {
         _wasResult = false;
