@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -199,6 +200,15 @@ void CostumeUIScrollController::Apply(int idx, int centred) {
 void CostumeUIScrollController::ScaleCostumeSetUp(int index) {
     if (_entries.empty()) Collect();
     for (int idx = 0; idx < static_cast<int>(_entries.size()); ++idx) Apply(idx, index);
+    ShowAround(index);
+}
+
+void CostumeUIScrollController::ShowAround(int centred) {
+    for (int idx = 0; idx < static_cast<int>(_entries.size()); ++idx)
+        if (engine::SceneObject* o = _entries[static_cast<size_t>(idx)].object.Get()) {
+            const bool near = std::abs(idx - centred) <= kShownAround;
+            if (o->ActiveSelf() != near) o->SetActive(near);
+        }
 }
 
 void CostumeUIScrollController::CostumePosSetUp(int index) {
@@ -217,6 +227,7 @@ void CostumeUIScrollController::ScaleCostumeSelected(int index) {
                 screen->CostumeSelect(index);
             }
     }
+    ShowAround(index);
 }
 
 Enums::COSTUME CostumeUIScrollController::GetSelectCostume() const {
@@ -292,6 +303,12 @@ bool CostumeUIScrollController::EntryTurning(int index) const {
     if (index < 0 || index >= static_cast<int>(_entries.size())) return false;
     const engine::Animator* a = _entries[static_cast<size_t>(index)].animator.Get();
     return a && a->Enabled();
+}
+
+bool CostumeUIScrollController::EntryShown(int index) const {
+    if (index < 0 || index >= static_cast<int>(_entries.size())) return false;
+    const engine::SceneObject* o = _entries[static_cast<size_t>(index)].object.Get();
+    return o && o->ActiveSelf();
 }
 
 void CostumeUIScrollController::Describe(nlohmann::json& out) const {

@@ -49,6 +49,9 @@ public:
     static constexpr float clickDistance = 0.3f;
     static constexpr const char* kRotationState = "Costume_Rotation";
     static constexpr const char* kSlideSound = "Sounds/SFX/sfx_costume_slide";
+    // Entries further than this from the centred one are off screen and switched off, so that the frame
+    // draws only the few the player can see.
+    static constexpr int kShownAround = 3;
     // The grey of a costume not owned.
     static constexpr float kLockedGrey = 123.0f / 255.0f;
 
@@ -103,6 +106,7 @@ public:
     float EntryScale(int index) const;
     bool EntryGrey(int index) const;
     bool EntryTurning(int index) const;
+    bool EntryShown(int index) const;
     void Describe(nlohmann::json& out) const override;
 
 private:
@@ -115,6 +119,7 @@ private:
     };
     void Collect();
     void Apply(int idx, int centred);
+    void ShowAround(int centred);
     void Turn(int idx, bool on, bool fromStart);
     engine::Camera* DragCamera() const;
 

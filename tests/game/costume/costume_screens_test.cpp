@@ -111,6 +111,9 @@ TEST_F(CostumeScreensTest, OpensOnTheWornCostumeWithItsNumberAndName) {
     EXPECT_EQ(screen->Links().costumeNameText.Get()->key, "Costume_First_17");
     EXPECT_FALSE(carousel->EntryGrey(12)) << "owned";
     EXPECT_TRUE(carousel->EntryGrey(13)) << "not owned";
+    // Only the entries near the middle are on; the far ones are off screen.
+    for (int i : {9, 12, 15}) EXPECT_TRUE(carousel->EntryShown(i)) << i;
+    for (int i : {0, 8, 16, 32}) EXPECT_FALSE(carousel->EntryShown(i)) << i;
 
     screen->CloseUI();
     StepSeconds(0.4f);
