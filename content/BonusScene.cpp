@@ -7,6 +7,7 @@
 #include "content/HudPictures.h"
 #include "content/LevelLook.h"
 #include "content/LevelParts.h"
+#include "content/ScreenKit.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -395,15 +396,11 @@ Hud BuildHud(Scene& scene, SceneObject* hero) {
 }
 
 void BuildPauseScreen(Scene& scene) {
-    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "BonusPauseCanvas", 20);
-    SceneObject* root = UiBuilder::CreateElement(canvas->Owner(), "BonusPauseUI", Vec2(0), Vec2(0))->Owner();
-    root->GetComponent<UiRect>()->StretchToParent();
-    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.35f), Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
+    // Pops in with the menus' overshoot and shrinks out, on the real clock so it also plays once time stops.
+    const Screen screen = MakeScreen(scene, "BonusPauseUI", 20, {860, 900});
+    SceneObject* root = screen.root;
+    SceneObject* panel = screen.window;
     SceneObject* anchor = UiBuilder::CreateElement(root, "ButtonsAnchor", {0, 40}, {860, 900})->Owner();
-    SceneObject* panel = UiBuilder::CreatePanel(root, "Buttons", {0, 40}, {860, 900})->Owner();
     KeyText(panel, "Title", "Pause_Title", 96, {0, 330}, {800, 140});
     BonusPauseUIController::SceneLinks links;
     links.buttons = panel;
