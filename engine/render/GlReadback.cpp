@@ -17,6 +17,8 @@ void GlReadback::Shutdown() {
     for (Slot& s : _slots) {
         if (s.request) Finish(s, false);
         if (s.buffer) glDeleteBuffers(1, &s.buffer);
+        if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+        if (s.texture) glDeleteTextures(1, &s.texture);
     }
     _slots.clear();
     for (const std::shared_ptr<CameraReadback>& r : _waiting) r->state = CameraReadback::State::Failed;
@@ -40,6 +42,22 @@ bool GlReadback::Wants(const Camera& camera) const {
 void GlReadback::Poll() {
     for (Slot& s : _slots) {
         if (!s.request) continue;
+        if (s.copied) {
+            // Last frame's drawing, the copy included, is done by now: the read waits for nothing.
+            s.copied = false;
+            const GLsizeiptr bytes = static_cast<GLsizeiptr>(s.width) * s.height * 4;
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, s.buffer);
+            if (s.capacity != bytes) {
+                // Stream-read: the driver may keep it where the CPU reads it quickly.
+                glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+                s.capacity = bytes;
+            }
+            _state.BindFramebuffer(s.fbo);
+            glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+            s.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            continue;
+        }
         const GLenum status = glClientWaitSync(s.fence, 0, 0);
         if (status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED)
             Finish(s, true);
@@ -73,19 +91,30 @@ void GlReadback::Read(const Camera& camera, GLuint fbo, int w, int h) {
         if (!slot) slot = &_slots.emplace_back();
         request->rect = request->centredSquare ? CenteredSquare(w, h) : PixelRect{0, 0, w, h};
         const PixelRect& r = request->rect;
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(r.width) * r.height * 4;
         if (!slot->buffer) glGenBuffers(1, &slot->buffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer);
-        if (slot->capacity != bytes) {
-            // Stream-read: the driver may keep it where the CPU reads it quickly.
-            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
-            slot->capacity = bytes;
+        if (!slot->fbo) {
+            glGenFramebuffers(1, &slot->fbo);
+            glGenTextures(1, &slot->texture);
         }
-        _state.BindFramebuffer(fbo);
+        _state.BindFramebuffer(slot->fbo);
+        if (slot->width != r.width || slot->height != r.height) {
+            glBindTexture(GL_TEXTURE_2D, slot->texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slot->texture, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            slot->width = r.width;
+            slot->height = r.height;
+        }
+        // The copy reads the camera's picture and draws into the slot's; the read binding goes back to what
+        // the state knows.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         if (fbo == 0) glReadBuffer(GL_BACK);
-        glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        slot->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, r.width, r.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, slot->fbo);
+        slot->copied = true;
         request->state = CameraReadback::State::Reading;
         slot->request = std::move(request);
     }
@@ -111,6 +140,7 @@ void GlReadback::Finish(Slot& s, bool ok) {
     r.state = ok ? CameraReadback::State::Ready : CameraReadback::State::Failed;
     if (s.fence) glDeleteSync(s.fence);
     s.fence = nullptr;
+    s.copied = false;
     s.request.reset();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The GL side of camera read-backs: right after a camera is drawn, the wanted part of its picture is
-// copied into a pixel buffer object with a fence behind it, so the frame goes on without waiting; a later
-// frame maps the buffer once the fence has passed and hands the pixels to the request.
+// The GL side of camera read-backs: right after a camera is drawn, the wanted part of its picture is copied
+// into a texture of its own (a copy queued with the drawing, which waits for nothing); at the start of the
+// next frame, when that frame's drawing is done, the copy goes into a pixel buffer object with a fence
+// behind it; a later frame maps the buffer once the fence has passed and hands the pixels over. Reading
+// the window in the middle of a frame would make the frame wait for its own drawing.
 
 #include <GL/glew.h>
 
@@ -24,8 +26,8 @@ public:
     void Shutdown();
 
     void Queue(std::shared_ptr<CameraReadback> request);
-    // Finishes the copies whose fences have passed, without waiting; fails the queued requests whose
-    // camera is gone or switched off. Call once a frame before drawing.
+    // Starts the reads of last frame's copies, finishes those whose fences have passed (without waiting),
+    // and fails the queued requests whose camera is gone or switched off. Call once a frame before drawing.
     void Poll();
     // Some request waits for a camera's draw this frame.
     bool AnyQueued() const { return _queued > 0; }
@@ -38,6 +40,10 @@ private:
         std::shared_ptr<CameraReadback> request;
         GLuint buffer = 0;
         GLsizeiptr capacity = 0;
+        // The copy of the picture, and its size.
+        GLuint fbo = 0, texture = 0;
+        int width = 0, height = 0;
+        bool copied = false;  // waits for its read into the buffer
         GLsync fence = nullptr;
     };
 

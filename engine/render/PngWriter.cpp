@@ -1,6 +1,8 @@
 #include "engine/render/PngWriter.h"
 
 #include <stb_image_write.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -41,6 +43,8 @@ public:
 
 private:
     void Run() {
+        // Below the frames' threads: the encoding takes what they leave of the machine, yet still ends.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         std::unique_lock lock(_mutex);
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });

@@ -12,6 +12,7 @@
 #include "engine/render/CameraReadback.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Snapshot.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -76,7 +77,10 @@ TEST_F(Readback, TheNullRendererGivesTheCentredSquareInTheClearColourAtTheNextRe
 
 TEST_F(Readback, FailsWithoutARendererOrWhenTheCameraGoesFirst) {
     Camera* camera = AddCamera(Vec3(0, 10, -10), Vec3(0));
-    EXPECT_EQ(RequestReadback(*camera)->state, CameraReadback::State::Failed) << "no renderer";
+    // (A program that ran the GL cases before keeps their window alive.)
+    if (!Renderer::Active()) {
+        EXPECT_EQ(RequestReadback(*camera)->state, CameraReadback::State::Failed) << "no renderer";
+    }
     NullRenderer null;
     _app.GetApp().AddModule(&null);
     auto off = RequestReadback(*camera);
