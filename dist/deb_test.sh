@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packs the build as a Debian package and checks it as a clean Debian machine would take it, without
 # installing anything here: its control fields; every package it depends on being one of Debian's, at
-# the version asked; every library the programs load directly, every font the game reads and every
-# program it starts belonging to a package it depends on (or recommends); and the game, unpacked into an
-# empty root far from the build tree, playing headless with the save tool and the simulator beside it.
+# the version asked; every library the programs load (directly, and the GL that SDL opens), every font
+# the game reads and every program it starts belonging to a package it depends on (or recommends); and
+# the game, unpacked into an empty root far from the build tree, playing headless with the save tool
+# and the simulator beside it.
 set -euo pipefail
 build="${1:?usage: deb_test.sh BUILD_DIR}"
 build="$(cd "$build" && pwd)"
@@ -93,6 +94,15 @@ for program in brisvane brisvane-save brisvane-sim; do
     [ -n "$owner" ] || fail "$program loads $path, which no Debian package ships"
     in_depends "$owner" || fail "$program loads $path from $owner, which Depends leaves out"
   done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
+
+# SDL opens the GL library itself when it makes the window, and Mesa's drivers draw for it.
+for opened in libGL.so.1 dri/swrast_dri.so; do
+  path="$(ldconfig -p | awk -v n="$opened" '$1 == n {print $NF; exit}')"
+  [ -n "$path" ] || path="$(ls /usr/lib/*/"$opened" 2>/dev/null | head -n1)"
+  [ -n "$path" ] || fail "no $opened on this machine"
+  owner="$(owner_of "$(readlink -f "$path")")"
+  [ -n "$owner" ] && in_depends "$owner" || fail "the window needs $opened from '${owner:-nothing}', not a dependency"
 done
 
 # The fonts are read from their Debian paths, so the packages that ship them must come along.
