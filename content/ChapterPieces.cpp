@@ -326,7 +326,7 @@ SceneObject* PictureCage(SceneObject* parent, const char* name, Vec2 at, float s
         Shape(c, "Bar", "#C9CED6", {40.0f * static_cast<float>(i), -10}, {12, 260}, 6);
     Shape(c, "Roof", "#8A93A3", {0, 130}, {300, 40}, 20);
     Shape(c, "Floor", "#8A93A3", {0, -140}, {300, 24}, 12);
-    Shape(c, "Lock", "#E0A93B", {0, -30}, {44, 40}, 8);
+    Shape(c, "Lock", "#E0A93B", {100, -110}, {44, 40}, 8);
     return c;
 }
 
@@ -355,16 +355,16 @@ void PageOne(SceneObject* page) {
     Disc(page, "Cloud", "#FFFFFF", {-100, 550}, 130);
     Disc(page, "HillBack", "#A8D8A0", {-350, -700}, 1500);
     Disc(page, "Hill", "#8BD46E", {300, -950}, 1700);
-    Shape(page, "Pond", "#4FB3E8", {-150, -250}, {700, 220}, 110);
-    Shape(page, "PondGlint", "#BFE8FF", {-260, -230}, {180, 20}, 10);
-    Disc(page, "LilyPad", "#3F9A3A", {-320, -270}, 90);
-    Disc(page, "LilyPad", "#3F9A3A", {40, -220}, 70);
-    Disc(page, "Flower", "#F7A1C4", {-320, -255}, 34);
+    Shape(page, "Pond", "#4FB3E8", {-170, -170}, {680, 200}, 100);
+    Shape(page, "PondGlint", "#BFE8FF", {-280, -150}, {180, 20}, 10);
+    Disc(page, "LilyPad", "#3F9A3A", {-340, -190}, 90);
+    Disc(page, "LilyPad", "#3F9A3A", {20, -140}, 70);
+    Disc(page, "Flower", "#F7A1C4", {-340, -175}, 34);
     for (int i = 0; i < 6; ++i)
         Disc(page, "Daisy", i % 2 ? "#FFE066" : "#F7A1C4",
              {-420.0f + 170.0f * static_cast<float>(i), -470.0f + 30.0f * static_cast<float>(i % 3)}, 36);
-    PicturePrincess(page, "Princess", {170, -60}, 1.4f);
-    PictureHero(page, "Hero", {-200, -80}, 1.1f);
+    PicturePrincess(page, "Princess", {230, -360}, 1.3f);
+    PictureHero(page, "Hero", {-250, -420}, 1.0f);
     Caption(page, "Opening_Story_01");
 }
 
@@ -375,7 +375,7 @@ void PageTwo(SceneObject* page) {
     Disc(page, "Cloud", "#7D7FA8", {-60, 640}, 300);
     Disc(page, "Cloud", "#7D7FA8", {180, 600}, 240);
     Disc(page, "Hill", "#6FA85E", {0, -1000}, 1900);
-    Shape(page, "Pond", "#3D86B8", {-150, -300}, {700, 220}, 110);
+    Shape(page, "Pond", "#3D86B8", {-60, -420}, {640, 180}, 90);
     PictureToad(page, "Toad", {120, 140}, 1.3f);
     PicturePrincess(page, "Princess", {120, -40}, 1.0f);
     PictureHero(page, "Hero", {-300, -170}, 1.0f);
