@@ -11,6 +11,7 @@
 
 #include "HeadlessApp.h"
 #include "content/Content.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,7 +22,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Trail.h"
 #include "engine/serial/Base64.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
@@ -379,6 +382,32 @@ TEST(BonusHero, HopsStraightAheadWithThePowerAsForwardSpeed) {
     const Vec3 landed = run.HeroObject()->GetTransform().Position();
     EXPECT_NEAR(landed.x, 0, 1e-3f);
     EXPECT_NEAR(landed.z - z, 25 * 30.0f / 22.0f, 1.5f);
+}
+
+TEST(BonusHero, WearsTheCostumeAndChargingCrouchesAndShowsTheChargeEffect) {
+    BonusRun run;
+    ASSERT_EQ(run.Hero().EffectCount(), static_cast<size_t>(PlayerController::kEffectCount));
+    ASSERT_NE(run.Hero().GetBoxCollider(), nullptr) << "the worn costume's box";
+    EXPECT_EQ(run.Hero().GetBoxCollider()->Material().dynamicFriction, 0.6f);
+    engine::Animator* animator = run.Hero().GetAnimator();
+    engine::ParticleEffect* charge = run.Hero().GetEffect(PlayerController::kTensionEffect);
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(charge, nullptr);
+    run.RunTo(1.2);
+    run.Press();
+    run.PhysicsSteps(40);
+    run.Frames(1, 0.001f);
+    EXPECT_TRUE(charge->IsEmitting());
+    EXPECT_NEAR(animator->GetFloat("PlayerReady"), run.Hero().GetPowerValue(), 0.11f);
+    EXPECT_GT(animator->GetFloat("PlayerReady"), 3.5f);
+    run.Release();
+    run.Frames(2, 0.001f);
+    EXPECT_FALSE(charge->IsEmitting()) << "the release stops the charge effect";
+    ASSERT_NE(run.Hero().GetFlightTrail(), nullptr);
+    EXPECT_EQ(run.Hero().GetFlightTrail()->Time(), 1.0f) << "the trail shows in flight";
+    ASSERT_TRUE(run.WaitUntilReady());
+    EXPECT_EQ(run.Hero().GetFlightTrail()->Time(), 0.0f);
+    EXPECT_EQ(animator->GetFloat("PlayerReady"), 0.0f) << "half a second after take-off the crouch is let go";
 }
 
 TEST(BonusHero, EachCoinAddsTwoAndTheCounterCountsFromTheStoredTotal) {
