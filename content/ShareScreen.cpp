@@ -95,14 +95,15 @@ void BuildShareScreen(engine::Scene& scene) {
 
 namespace {
 
-// Plays a few landings with the bot's help, takes a snapshot, then ends at the share screen as a player
-// coming from the result screen would.
+// Starts the run, takes a snapshot of it, then ends at the share screen as a player coming from the result
+// screen would.
 class SharePreview : public engine::Component {
 public:
     void Start() override { StartRoutine(Apply()); }
 
 private:
     engine::Routine Apply() {
+        if (MainUIController* title = MainUIController::Instance()) title->TouchToStart();
         for (int i = 0; i < 60; ++i) co_await engine::NextFrame();
         ShareUIController* share = ShareUIController::instance;
         ResultUIController* result = ResultUIController::Instance();
@@ -135,6 +136,8 @@ void RegisterSharePreview() {
             engine::Log::Error("Share preview: no game scene to show it over");
             return;
         }
+        // Straight into the run, past the opening story of a first launch.
+        GameData::SetOpeningWatched(true);
         (*game)(scene);
         scene.CreateObject("SharePreview")->AddComponent<SharePreview>();
     });
