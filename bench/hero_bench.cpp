@@ -63,13 +63,16 @@ void BM_AutoplayFrames(benchmark::State& state) {
         for (int i = 0; i < warmUp; ++i) app.Frame(kFrame);
         const PlayerController& hero = *PlayerController::_sharedInstance;
         const int before = hero.GetLandingCount();
+        const bool trace = std::getenv("BRISVANE_TRACE_ALLOCATIONS") != nullptr;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < measured; ++i) {
             const bool chargingBefore = hero.IsPressed();
+            gTraceAllocations = trace && chargingBefore;
             const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
             const auto t0 = std::chrono::steady_clock::now();
             app.Frame(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
+            gTraceAllocations = false;
             frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             // A frame that starts and ends with the button held charges all through.
             if (chargingBefore && hero.IsPressed()) {

@@ -1,8 +1,8 @@
 // A long headless autoplay run at accuracy 1 on the game scene: 1,000 landings with their judgement,
 // score, combo, coins and new blocks. Reports the median frame, the allocations of quiet frames (no
-// launch, no landing) after warm-up, and how live memory grows per landing between the 100th and the
-// 1,000th (the chain keeps its hidden blocks until the chapter ends). A second run times the frames of a
-// boss fight.
+// launch, no landing, no object made) after warm-up, and how live memory grows per landing between the 100th
+// and the 1,000th (the chain keeps its hidden blocks until the chapter ends). A second run times the frames
+// of a boss fight.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -83,6 +83,7 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
             const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
             const int64_t liveBefore = gLiveBytes.load();
             const int createdBefore = level->GetCreatedBlockCount();
+            const size_t objectsBefore = app.ActiveScene().ObjectCount();
             const auto t0 = std::chrono::steady_clock::now();
             app.Frame(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
@@ -98,7 +99,8 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
             if (hero->GetComboCount() > lastCombo) ++perfect;
             const bool happened = score != lastScore || hero->GetComboCount() != lastCombo ||
                                   jumpingBefore != hero->IsJumping() || pressedBefore != hero->IsPressed() ||
-                                  heartsBefore != hero->GetHeartCount();
+                                  heartsBefore != hero->GetHeartCount() ||
+                                  objectsBefore != app.ActiveScene().ObjectCount();
             lastScore = score;
             lastCombo = hero->GetComboCount();
             if (landings < warmUpLandings) continue;
@@ -113,7 +115,9 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
         bytesAtEnd = gLiveBytes.load();
         blocksMade = level->GetCreatedBlockCount() - createdAtWarmUp;
         // A frame is quiet when nothing happened in it or within three frames of it (a landing's
-        // judgement and a launch's routines run on the frames after the contact or the release).
+        // judgement and a launch's routines run on the frames after the contact or the release). Frames
+        // that make or remove objects (a chapter's boss, prison and pieces arriving in its cut-scenes)
+        // are not quiet either.
         const size_t n = busy.size();
         for (size_t i = 3; i + 3 < n; ++i) {
             bool quiet = true;

@@ -1,11 +1,20 @@
 #include "engine/audio/AudioDebug.h"
 
+#include <set>
+
 namespace engine {
 namespace {
 constexpr size_t kKeep = 4096;
 std::vector<PlayedSound>& List() {
     static std::vector<PlayedSound> list;
     return list;
+}
+// Clip paths and object names are few; each is kept once and its record entries view it.
+std::string_view Intern(std::string_view text) {
+    static std::set<std::string, std::less<>> texts;
+    auto it = texts.find(text);
+    if (it == texts.end()) it = texts.emplace(text).first;
+    return *it;
 }
 }  // namespace
 
@@ -29,10 +38,11 @@ const PlayedSound* AudioDebug::Last(std::string_view clip) {
     return nullptr;
 }
 
-void AudioDebug::Record(PlayedSound sound) {
+void AudioDebug::Record(std::string_view clip, std::string_view source, float volume, bool oneShot, bool loop,
+                        double time) {
     auto& list = List();
     if (list.size() >= kKeep) list.erase(list.begin(), list.begin() + kKeep / 2);
-    list.push_back(std::move(sound));
+    list.push_back(PlayedSound{Intern(clip), Intern(source), volume, oneShot, loop, time});
 }
 
 }  // namespace engine

@@ -8,10 +8,12 @@
 
 namespace engine {
 
+// The texts view names kept for the whole process, so that recording a play allocates nothing once a
+// clip and a source have played before.
 struct PlayedSound {
-    std::string clip;    // asset path of the clip
-    std::string source;  // name of the source's scene object
-    float volume = 0;    // effective volume when it started (0 when muted or silenced by the listener)
+    std::string_view clip;    // asset path of the clip
+    std::string_view source;  // name of the source's scene object
+    float volume = 0;         // effective volume when it started (0 when muted or silenced by the listener)
     bool oneShot = false;
     bool loop = false;
     double time = 0;  // Time::RealTime() when it started
@@ -27,7 +29,8 @@ public:
     // The last play of the clip, or null.
     static const PlayedSound* Last(std::string_view clip);
     // Audio sources call this when they start a sound.
-    static void Record(PlayedSound sound);
+    static void Record(std::string_view clip, std::string_view source, float volume, bool oneShot, bool loop,
+                       double time);
 };
 
 }  // namespace engine

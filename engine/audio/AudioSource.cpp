@@ -138,8 +138,7 @@ bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool l
     }
     ApplyVolume(v);
     ApplyHold(v);
-    AudioDebug::Record(
-        PlayedSound{clip->Path(), Owner()->Name(), EffectiveVolume(scale), oneShot, loop, v.start});
+    AudioDebug::Record(clip->Path(), Owner()->Name(), EffectiveVolume(scale), oneShot, loop, v.start);
     return true;
 }
 

@@ -314,17 +314,21 @@ void App::FreeComponent(Component* c) {
     if (it != comps.end()) comps.erase(it);
 }
 
+namespace {
+// Pre-order, children in their order: every callback below runs while the whole subtree still exists.
+void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
+    out.push_back(o);
+    for (Transform* c : o->GetTransform().Children()) CollectSubtree(c->Owner(), out);
+}
+}  // namespace
+
 void App::FreeObject(SceneObject* object) {
-    // Subtree in pre-order; every callback runs while the whole subtree still exists.
-    std::vector<SceneObject*> subtree;
-    std::vector<SceneObject*> stack{object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        subtree.push_back(o);
-        auto& ch = o->GetTransform().Children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->Owner());
-    }
+    std::vector<SceneObject*> own;
+    const bool nested = _freeingInUse;
+    std::vector<SceneObject*>& subtree = nested ? own : _freeing;
+    _freeingInUse = true;
+    subtree.clear();
+    CollectSubtree(object, subtree);
     for (SceneObject* o : subtree) {
         o->_destroying = true;
         for (auto& c : o->_components) c->_destroying = true;
@@ -355,6 +359,8 @@ void App::FreeObject(SceneObject* object) {
         owned->_components.clear();
         owned->GetTransform()._children.clear();
     }
+    subtree.clear();
+    if (!nested) _freeingInUse = false;
 }
 
 }  // namespace engine

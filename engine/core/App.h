@@ -146,6 +146,10 @@ private:
     int _holes[3] = {0, 0, 0};
     std::vector<PendingDestroy> _destroyQueue;
     std::vector<PendingDestroy> _destroyDue;
+    // The subtree FreeObject works through, kept so that freeing allocates nothing after warm-up; a
+    // FreeObject called from a callback of another uses a list of its own.
+    std::vector<SceneObject*> _freeing;
+    bool _freeingInUse = false;
     std::string _pendingScene;
     std::function<void(uint64_t)> _afterFrame;
 };

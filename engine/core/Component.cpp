@@ -65,6 +65,8 @@ uint64_t Component::StartRoutine(Routine routine) {
     RoutineScheduler& s = RoutineScheduler::Current();
     std::erase_if(_routines, [&](uint64_t id) { return !s.IsRunning(id); });
     uint64_t id = s.Start(std::move(routine), this);
+    // A few ids of room at once: a component that starts routines usually runs several side by side.
+    if (id && _routines.capacity() == 0) _routines.reserve(4);
     if (id) _routines.push_back(id);
     return id;
 }

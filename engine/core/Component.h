@@ -2,11 +2,14 @@
 // Behaviour attached to a scene object. The engine calls the lifecycle callbacks below; a component
 // pays per frame only for the callbacks it overrides.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -99,5 +102,33 @@ private:
     std::vector<uint64_t> _routines;
     std::vector<uint64_t> _invokes;
 };
+
+// dynamic_cast<T*> for components, remembering for each concrete class met whether it converts and at
+// which offset: component look-ups run in per-frame paths everywhere, and the library's cast walks the
+// class tree comparing type names. (The engine's components use no virtual inheritance, so a class's
+// offset to T is the same for every object.)
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool converts = false;
+        };
+        thread_local Entry cache[32];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+        if (e.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            e.type = type;
+            e.converts = t != nullptr;
+            e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        }
+        return e.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    }
+}
 
 }  // namespace engine

@@ -56,14 +56,14 @@ public:
     T* GetComponent() const {
         for (auto& c : _components)
             if (!c->_destroying)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
             if (!c->_destroying)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     // Depth-first from this object; inactive objects are skipped unless asked for.
     template <class T>

@@ -55,6 +55,47 @@ std::vector<ParticleEffect*>& Registry() {
     return list;
 }
 
+// Particle storage of effects that are gone, handed to the next effect that plays, so that creatures
+// made and destroyed all through a run play their bursts without allocating. Bounded in bytes.
+constexpr size_t kSpareBytes = 512 * 1024;
+struct SpareBuffers {
+    std::vector<std::vector<Particle>> buffers;
+    size_t bytes = 0;
+};
+thread_local SpareBuffers gSpare;
+
+// Room for at least count particles in an empty buffer: the smallest spare that holds them, or new.
+void TakeBuffer(std::vector<Particle>& into, size_t count) {
+    auto& spare = gSpare.buffers;
+    size_t best = spare.size();
+    for (size_t i = 0; i < spare.size(); ++i)
+        if (spare[i].capacity() >= count &&
+            (best == spare.size() || spare[i].capacity() < spare[best].capacity()))
+            best = i;
+    if (best == spare.size() || !into.empty()) {
+        into.reserve(count);
+        return;
+    }
+    gSpare.bytes -= spare[best].capacity() * sizeof(Particle);
+    std::vector<Particle> old;
+    old.swap(into);
+    into.swap(spare[best]);
+    spare[best].swap(spare.back());
+    spare.pop_back();
+    if (old.capacity()) {
+        gSpare.bytes += old.capacity() * sizeof(Particle);
+        spare.push_back(std::move(old));
+    }
+}
+
+void GiveBack(std::vector<Particle>& buffer) {
+    const size_t bytes = buffer.capacity() * sizeof(Particle);
+    if (!bytes || gSpare.bytes + bytes > kSpareBytes) return;
+    buffer.clear();
+    gSpare.bytes += bytes;
+    gSpare.buffers.push_back(std::move(buffer));
+}
+
 Vec4 SampleColor(const std::vector<ColorKey>& keys, float t) {
     return SampleKeys(keys, t, &ColorKey::color);
 }
@@ -85,6 +126,7 @@ void ParticleEffect::BuildCurves() {
 
 ParticleEffect::~ParticleEffect() {
     if (_registered) OnDisable();
+    GiveBack(_particles);
 }
 
 const std::vector<ParticleEffect*>& ParticleEffect::All() {
@@ -128,7 +170,7 @@ void ParticleEffect::ForEach(bool withChildren, Fn&& fn) {
             for (Transform* c : o->GetTransform().Children()) {
                 SceneObject* child = c->Owner();
                 for (const auto& comp : child->Components())
-                    if (auto* e = dynamic_cast<ParticleEffect*>(comp.get()); e && !e->IsDestroying()) f(*e);
+                    if (auto* e = ComponentCast<ParticleEffect>(comp.get()); e && !e->IsDestroying()) f(*e);
                 Visit(child, f);
             }
         }
@@ -151,8 +193,8 @@ void ParticleEffect::Play(bool withChildren) {
             e._time = 0;
             e._emitCarry = 0;
             e._cycleDone = false;
-            if (e._particles.capacity() < static_cast<size_t>(std::max(0, e._emission.maxParticles)))
-                e._particles.reserve(static_cast<size_t>(e._emission.maxParticles));
+            const size_t room = static_cast<size_t>(std::max(0, e._emission.maxParticles));
+            if (e._particles.capacity() < room) TakeBuffer(e._particles, room);
         }
         e._state = State::Playing;
     });
@@ -290,7 +332,7 @@ void ParticleEffect::Advance(float dt) {
 void ParticleEffect::Emit(int count, const Mat4& toSpace, const Quat& rotationToSpace) {
     const ParticleEmission& em = _emission;
     const size_t room = static_cast<size_t>(std::max(0, em.maxParticles));
-    if (_particles.capacity() < room) _particles.reserve(room);
+    if (_particles.capacity() < room) TakeBuffer(_particles, room);
     const float cosAngle = std::cos(glm::radians(std::clamp(em.angle, 0.0f, 180.0f)));
     for (int n = 0; n < count && _particles.size() < room; ++n) {
         Vec3 pos(0), dir(0, 0, 1);

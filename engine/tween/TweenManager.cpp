@@ -150,7 +150,12 @@ struct PathStep {
 
 // ---- Manager ----
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager() {
+    // Room for a busy screen's tweens up front, so that a burst of them (coins flying to the counter)
+    // does not grow the lists in the middle of play.
+    _order.reserve(256);
+    _added.reserve(256);
+}
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Current() {

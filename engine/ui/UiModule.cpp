@@ -28,7 +28,7 @@ void DrawTree(SceneObject& o, const UiFrame& f, UiDrawList& list) {
     if (!f.canvasEnabled) return;
     for (const auto& c : o.Components())
         if (Live(c.get()))
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) g->Emit(list, f);
+            if (auto* g = ComponentCast<Graphic>(c.get())) g->Emit(list, f);
     for (Transform* t : o.GetTransform().Children()) {
         SceneObject* child = t->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
@@ -39,8 +39,8 @@ void DrawTree(SceneObject& o, const UiFrame& f, UiDrawList& list) {
 bool TakesPointer(const SceneObject& o) {
     for (const auto& c : o.Components()) {
         if (!Live(c.get())) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->RaycastTarget()) return true;
-        if (dynamic_cast<PlayArea*>(c.get())) return true;
+        if (auto* g = ComponentCast<Graphic>(c.get()); g && g->RaycastTarget()) return true;
+        if (ComponentCast<PlayArea>(c.get())) return true;
     }
     return false;
 }
@@ -61,7 +61,7 @@ SceneObject* HitTree(SceneObject& o, const UiFrame& f, Vec2 p) {
 Component* HandlerOf(SceneObject* o) {
     for (; o; o = o->Parent())
         for (const auto& c : o->Components())
-            if (Live(c.get()) && dynamic_cast<PointerHandler*>(c.get())) return c.get();
+            if (Live(c.get()) && ComponentCast<PointerHandler>(c.get())) return c.get();
     return nullptr;
 }
 

@@ -98,7 +98,7 @@ bool AudioManager::GetIsAudioSourcePlaying(const std::string& key) {
     return source && source->IsPlaying();
 }
 
-void AudioManager::PlaySimpleSound(const std::string& path, float volume, bool ignoreListenerVolume) {
+void AudioManager::PlaySimpleSound(std::string_view path, float volume, bool ignoreListenerVolume) {
     PlaySimpleSound(engine::AudioClip::Load(path), volume, ignoreListenerVolume);
 }
 

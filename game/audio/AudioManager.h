@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,7 +44,7 @@ public:
     void StopAudioSource(const std::string& key);
     bool GetIsAudioSourcePlaying(const std::string& key);
     // Plays a clip once on the manager's own source.
-    void PlaySimpleSound(const std::string& path, float volume, bool ignoreListenerVolume);
+    void PlaySimpleSound(std::string_view path, float volume, bool ignoreListenerVolume);
     void PlaySimpleSound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
                          bool ignoreListenerVolume);
     // Starts a track unless it already plays, stopping the others.

@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PlayArea.h"
 #include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiEvent.h"
 #include "engine/ui/UiRect.h"
 
 using namespace engine;
@@ -174,6 +175,47 @@ TEST_F(RoutingTest, ListenersBoundToAnOwnerStopWithIt) {
     b->Click();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(b->OnClick().ListenerCount(), 1u);  // the test's own listener
+}
+
+// Listeners that change the list while it is being called: removals take effect at once (a removed
+// listener whose turn has not come is skipped), additions from the next call on, nested calls included.
+TEST(UiEventTest, ListenersChangedDuringACallTakeEffectSafely) {
+    UiEvent<int> event;
+    std::vector<std::string> calls;
+    uint64_t second = 0, third = 0;
+    bool changed = false;
+    event.AddListener([&](int n) {
+        calls.push_back("first " + std::to_string(n));
+        if (changed) return;
+        changed = true;
+        event.RemoveListener(second);
+        // Enough new listeners that a list which moved its entries would move the one running now.
+        for (int i = 0; i < 20; ++i) event.AddListener([&](int) { calls.push_back("added"); });
+        event.RemoveListener(third);
+        event.Invoke(n + 1);
+    });
+    second = event.AddListener([&](int) { calls.push_back("second"); });
+    third = event.AddListener([&](int) { calls.push_back("third"); });
+    event.AddListener([&](int n) { calls.push_back("last " + std::to_string(n)); });
+    event.Invoke(1);
+    // The nested call reaches the listeners left, not those added meanwhile.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "first 2", "last 2", "last 1"}));
+    EXPECT_EQ(event.ListenerCount(), 22u);
+    calls.clear();
+    event.Invoke(3);
+    ASSERT_EQ(calls.size(), 22u);
+    EXPECT_EQ(calls.front(), "first 3");
+    EXPECT_EQ(calls[1], "last 3");
+    EXPECT_EQ(calls.back(), "added");
+    // Everything removed from within a call: the rest of that call reaches nobody.
+    UiEvent<> clear;
+    int after = 0;
+    clear.AddListener([&] { clear.RemoveAllListeners(); });
+    clear.AddListener([&] { ++after; });
+    clear.Invoke();
+    clear.Invoke();
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(clear.ListenerCount(), 0u);
 }
 
 TEST_F(RoutingTest, AClickThatDestroysItsScreenIsSafe) {
