@@ -46,6 +46,9 @@ public:
         registered = true;
         _app->LoadSceneNow("GameScene");
         _app->Frame(1 / 60.f);
+        // A first launch leaves the chain to the opening's introduction: build it as that does.
+        if (Level().GetBlockList().empty()) Level().GenerateInitialBlock(Enums::CHAPTER::Chapter1);
+        _app->Frame(1 / 60.f);
     }
     ~LevelBench() {
         _app.reset();

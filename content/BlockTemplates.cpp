@@ -409,8 +409,8 @@ SceneObject* BuildBlock(Scene& scene, SceneObject* parent, const BlockTemplate& 
     setup.coin = MakeCoin(scene, block);
     setup.heart = MakeHeart(scene, block);
     // Each chapter has its own creature, in two colourings.
-    setup.monsters = {MakeBlockMonster(scene, block, t.chapter, 0),
-                      MakeBlockMonster(scene, block, t.chapter, 1)};
+    setup.monsters = {MakeBlockMonster(scene, block, t.chapter, 0, true),
+                      MakeBlockMonster(scene, block, t.chapter, 1, true)};
     setup.basicBlockRate = t.basicBlockRate;
     setup.coinBlockRate = t.coinBlockRate;
     setup.heartBlockRate = t.heartBlockRate;

@@ -215,32 +215,63 @@ void BuildMushroom(Scene& scene, SceneObject* model, const char* colour) {
 
 }  // namespace
 
-SceneObject* MakeBlockMonster(Scene& scene, SceneObject* block, int chapter, int variant) {
-    static const char* kNames[3] = {"Monster_Slime", "Monster_Hedgehog", "Monster_Toadstool"};
+namespace {
+
+const char* const kMonsterNames[3] = {"Monster_Slime", "Monster_Hedgehog", "Monster_Toadstool"};
+
+// The figure and the two bursts of a block monster, below its root.
+void BuildMonsterFigure(Scene& scene, SceneObject* m, int chapter, int variant) {
     static const char* kColours[3][2] = {
         {"#7FD6C2", "#A98BE0"}, {"#8B5E3C", "#6E5A4A"}, {"#D9534F", "#8F6BC9"}};
+    // One description of each burst for every monster.
+    static const engine::ParticleEmission kDeath = Burst(Rgba(1, 0.95f, 0.5f), 18, 4.5f, 0.22f, -6);
+    static const engine::ParticleEmission kDisappear = Burst(Rgba(0.95f, 0.95f, 1, 0.8f), 12, 1.5f, 0.35f, 1);
+    SceneObject* model = scene.CreateObject("Model", m);
+    switch (chapter) {
+        case 0:
+            BuildSlime(scene, model, kColours[chapter][variant]);
+            break;
+        case 1:
+            BuildHedgehog(scene, model, kColours[chapter][variant]);
+            break;
+        default:
+            BuildMushroom(scene, model, kColours[chapter][variant]);
+            break;
+    }
+    AddEffect(scene, m, "Fx_Death", {0, 0.4f, 0}, kDeath);
+    AddEffect(scene, m, "Fx_Disappear", {0, 0.3f, 0}, kDisappear);
+}
+
+// Builds the monster's figure when it is first shown (its object first active). Every chain block
+// carries both colourings of its chapter's monster and the chain keeps its blocks until the chapter ends,
+// while most blocks never show one: the hidden ones stay a root with its volume and components.
+class FigureOnFirstShow : public engine::Component {
+public:
+    FigureOnFirstShow(int chapter, int variant) : _chapter(chapter), _variant(variant) {}
+    // The object is active for the first time; the creature's animator and controller come after this
+    // component, so they find the figure.
+    void Awake() override { BuildMonsterFigure(*Owner()->GetScene(), Owner(), _chapter, _variant); }
+
+private:
+    int _chapter;
+    int _variant;
+};
+
+}  // namespace
+
+SceneObject* MakeBlockMonster(Scene& scene, SceneObject* block, int chapter, int variant, bool hidden) {
     static const auto kMotion = CreatureMotion("Monster", 1.0f, 1.0f);
     const int c = chapter >= 0 && chapter < 3 ? chapter : 0;
     const int v = variant == 1 ? 1 : 0;
-    SceneObject* m = scene.CreateObject(kNames[c], block);
+    SceneObject* m = scene.CreateObject(kMonsterNames[c], block);
+    // Off while its components go on, so that the figure waits for the monster's first showing.
+    m->SetActive(false);
     m->SetTag("monster");
     AddBoxVolume(m, {0, 0.4f, 0}, {0.9f, 0.8f, 0.9f}, VolumeKind::Trigger);
-    SceneObject* model = scene.CreateObject("Model", m);
-    switch (c) {
-        case 0:
-            BuildSlime(scene, model, kColours[c][v]);
-            break;
-        case 1:
-            BuildHedgehog(scene, model, kColours[c][v]);
-            break;
-        default:
-            BuildMushroom(scene, model, kColours[c][v]);
-            break;
-    }
-    AddEffect(scene, m, "Fx_Death", {0, 0.4f, 0}, Burst(Rgba(1, 0.95f, 0.5f), 18, 4.5f, 0.22f, -6));
-    AddEffect(scene, m, "Fx_Disappear", {0, 0.3f, 0}, Burst(Rgba(0.95f, 0.95f, 1, 0.8f), 12, 1.5f, 0.35f, 1));
+    m->AddComponent<FigureOnFirstShow>(c, v);
     m->AddComponent<engine::Animator>(kMotion);
     m->AddComponent<MonsterController>();
+    if (!hidden) m->SetActive(true);
     return m;
 }
 

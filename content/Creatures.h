@@ -15,9 +15,9 @@ class SceneObject;
 namespace brisvane::content {
 
 // A block monster of the chapter (0 to 2) standing on the block's top centre, face toward -Z; variant
-// 0 or 1 picks one of two colourings.
+// 0 or 1 picks one of two colourings. A hidden one builds its figure and effects when first shown.
 engine::SceneObject* MakeBlockMonster(engine::Scene& scene, engine::SceneObject* block, int chapter,
-                                      int variant);
+                                      int variant, bool hidden = false);
 // Boss templates by chapter.
 std::vector<std::string> BossPaths();
 void RegisterCreatures();
