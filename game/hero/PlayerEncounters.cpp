@@ -395,6 +395,8 @@ engine::Routine PlayerController::PlayerAttackedSequence(float time) {
         if (engine::BoxVolume* v = VolumeOf(level->GetPrevBlock())) v->SetEnabled(false);
     }
     CameraShake::Shake(0.45f, 0.35f);
+    // A warm red blink: the hero was struck.
+    ScreenFlash::Flash(engine::Vec4(1, 0.35f, 0.3f, 0.45f), 0.3f);
     // The boss's blow is logged when it strikes ("hit_hero").
     if (!_bossMode) LogMonster("knockback");
 }

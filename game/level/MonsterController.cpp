@@ -218,6 +218,8 @@ void MonsterController::BossAttacked() {
     Fire(_mAttacked);
     if (engine::ParticleEffect* e = _bossAttackedEffect.Get()) e->Play(true);
     ShakeCamera(0.35f, 0.3f);
+    // A bright blink: the strike landed.
+    ScreenFlash::Flash(engine::Vec4(1, 0.98f, 0.9f, 0.55f), 0.18f);
 }
 
 void MonsterController::BossDeath() {

@@ -14,6 +14,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/common/Constants.h"
 #include "game/level/Block.h"
+#include "game/level/CameraShake.h"
 #include "game/level/MonsterController.h"
 
 namespace brisvane {
@@ -220,6 +221,40 @@ TEST(BossFightTest, ThreeStrikesBounceMoveOnAndKill) {
     EXPECT_EQ(engine::Preferences::Shared().GetInt(Constants::PlayerprefAchievement_Toad, 0), 1);
     f.run.Frames(60 * 3);
     EXPECT_EQ(f.run.Level().GetBoss(CHAPTER::Chapter1), nullptr);
+}
+
+// The hits flash the screen: bright when the boss is struck, warm red when the hero is thrown off; each
+// fades away and the tint hides again.
+TEST(BossFightTest, HitsFlashTheScreenAndFade) {
+    BossFight f(false);
+    ASSERT_NE(f.boss, nullptr);
+    auto flash = [&]() -> const ScreenFlash* {
+        SceneObject* o = f.run.App().ActiveScene().Find("HitFlash");
+        return o ? o->GetComponent<ScreenFlash>() : nullptr;
+    };
+    SceneObject* tint = nullptr;
+    struct Case {
+        const char* hit;
+        bool red;
+    };
+    for (const Case c : {Case{"boss struck", false}, Case{"hero struck", true}}) {
+        SCOPED_TRACE(c.hit);
+        if (c.red)
+            f.run.Hero().PlayerAttacked(0, false);
+        else
+            f.Strike();
+        f.run.Frames(1);
+        ASSERT_NE(flash(), nullptr);
+        tint = f.run.App().ActiveScene().FindPath("HitFlash/Tint");
+        ASSERT_NE(tint, nullptr);
+        EXPECT_TRUE(tint->ActiveSelf());
+        const engine::Vec4 colour = flash()->Colour();
+        EXPECT_GT(colour.a, 0.2f);
+        EXPECT_EQ(colour.r > colour.b + 0.3f, c.red);
+        f.run.Frames(30);  // half a second of real time
+        EXPECT_EQ(flash()->Colour().a, 0);
+        EXPECT_FALSE(tint->ActiveSelf());
+    }
 }
 
 TEST(BossFightTest, ARepeatedKillEarnsNoAchievement) {
