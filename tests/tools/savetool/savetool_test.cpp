@@ -22,6 +22,8 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "game/progress/GameData.h"
+#include "game/replay/ReplayKey.h"
+#include "game/replay/ReplayStore.h"
 
 extern char** environ;
 
@@ -433,6 +435,60 @@ TEST_F(SaveTool, ToolsAndGamesOnOneFolderLoseNothingAndMoveNothingAside) {
         GameData::ByteArrayToObject(engine::serial::Base64::Decode(prefs.GetString(GameData::kGameDataKey)))
             ._coin,
         coins);
+}
+
+}  // namespace
+}  // namespace brisvane
+
+namespace brisvane {
+namespace {
+
+TEST_F(SaveTool, ShowSaysWhetherTheStoredBestScoreVerifies) {
+    const ReplayKey key = *ReplayKey::Load(_dir, true);
+    Replay run;
+    run.version = "0.1.0";
+    run.score = 42;
+    run.endFrame = 900;
+    const std::string text = ReplayStore::SignedText(run, key);
+    const std::string best = ReplayStore::FolderOf(_dir) + "/" + ReplayStore::kBestFile;
+    std::filesystem::create_directories(ReplayStore::FolderOf(_dir));
+    ASSERT_TRUE(ReplayStore::WriteFile(best, text));
+    auto store = [&](int bestScore, bool seal) {
+        GameData::Initialize();
+        PlayerStatistics record = GameData::PlayerStat();
+        record._bestScore = bestScore;
+        engine::Preferences prefs(_dir + "/prefs.db");
+        prefs.SetString(GameData::kGameDataKey,
+                        engine::serial::Base64::Encode(GameData::ObjectToByteArray(record)));
+        if (seal) prefs.SetString(ReplayStore::kSealKey, ReplayStore::Seal(42, text, key));
+        ASSERT_TRUE(prefs.Save());
+    };
+    const struct {
+        const char* what;
+        int bestScore;
+        bool seal;
+        std::string replay;
+        bool verified;
+        const char* says;
+    } cases[] = {
+        {"a best score from before scores were sealed", 42, false, text, false, "has no seal"},
+        {"the sealed best score with its replay", 42, true, text, true, "verified"},
+        {"a record edited to a better score", 90, false, text, false, "record was edited"},
+        {"the best run's replay edited", 42, false,
+         std::string(text).replace(text.find("score 42"), 8, "score 43"), false, "replay was changed"},
+    };
+    for (const auto& c : cases) {
+        store(c.bestScore, c.seal);
+        ASSERT_TRUE(ReplayStore::WriteFile(best, c.replay));
+        const Result shown = Run({"show"});
+        ASSERT_EQ(shown.status, 0) << c.what << ": " << shown.err;
+        const auto j = nlohmann::json::parse(shown.out);
+        const std::string check = j["bestScoreCheck"];
+        EXPECT_NE(check.find(c.says), std::string::npos) << c.what << ": " << check;
+        EXPECT_EQ(check.rfind("not verified", 0) != 0, c.verified) << c.what << ": " << check;
+        EXPECT_EQ(shown.err.find("does not verify") == std::string::npos && shown.err.empty(), c.verified)
+            << c.what << ": " << shown.err;
+    }
 }
 
 }  // namespace
