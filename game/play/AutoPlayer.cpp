@@ -13,6 +13,8 @@
 #include "game/bonus/BonusPlayerController.h"
 #include "game/bonus/BonusStageController.h"
 #include "game/common/Constants.h"
+#include "game/costume/GachaAlreadyOwnedUIController.h"
+#include "game/costume/GachaUIController.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameController.h"
 #include "game/progress/GameData.h"
@@ -119,12 +121,14 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
     }
     if (!_onResult) {
         _onResult = true;
+        _drewThisResult = false;
         // The result screen ends the run: the next one may revive again.
         _revivedThisRun = false;
         _nextResultTap = frame + kResultTapFrames;
     }
     if (frame < _nextResultTap) return true;
     _nextResultTap = frame + kResultTapFrames;
+    if (PassGacha()) return true;
     if (RewardUIController* reward = RewardUIController::Instance(); reward && reward->IsPanelOpen()) {
         Tap(reward->Links().closeButton.Get());
         return true;
@@ -139,12 +143,37 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
         Tap(box);
         return true;
     }
+    // Enough coins for the gacha: one draw a visit.
+    if (engine::Button* gacha = links.gachaButton.Get();
+        Shown(gacha) && !_drewThisResult && GameData::PlayerStatCoin() >= Constants::COSTUME_GACHA_PRICE &&
+        GachaUIController::Instance()) {
+        _drewThisResult = true;
+        Tap(gacha);
+        return true;
+    }
     if (engine::Button* play = links.playButton.Get(); Shown(play)) {
         Tap(play);
     } else {
         // Only the bonus stage is offered: the back key closes the screen and plays on.
         engine::Input::InjectKey(engine::Key::Escape, true);
         _backDown = true;
+    }
+    return true;
+}
+
+bool AutoPlayer::PassGacha() {
+    GachaUIController* gacha = GachaUIController::Instance();
+    if (!gacha || !gacha->IsPanelOpen()) return false;
+    if (GachaAlreadyOwnedUIController* owned = GachaAlreadyOwnedUIController::Instance();
+        owned && owned->IsPanelOpen()) {
+        Tap(owned->Links().rewardButton.Get());
+        return true;
+    }
+    const GachaUIController::SceneLinks& links = gacha->Links();
+    if (gacha->GetResultCostume() == Enums::COSTUME::Normal) {
+        if (Shown(links.gachaButton.Get())) Tap(links.gachaButton.Get());
+    } else if (!gacha->GetIsGacha() && Shown(links.selectPlayButton.Get())) {
+        Tap(links.selectPlayButton.Get());
     }
     return true;
 }

@@ -50,6 +50,8 @@ private:
     bool PassReviveScreen(uint64_t frame);
     // Acts on the result screen while it is up; false when it is not.
     bool PassResultScreen(uint64_t frame);
+    // On the gacha opened from the result screen: takes a duplicate's coins, then wears what was drawn.
+    bool PassGacha();
     // Turns the opening's pages while it plays; false when it does not.
     bool PassOpening(uint64_t frame);
     // After the princess is freed: the panel's button ends the run; false while no panel is up.
@@ -68,6 +70,8 @@ private:
     bool _backDown = false;
     // The result screen is up, and the frame of its next tap (screens pop in and popups wait first).
     bool _onResult = false;
+    // The result screen's visit has had its gacha draw.
+    bool _drewThisResult = false;
     uint64_t _nextResultTap = 0;
     // The revive screen is up, the frame of the bot's tap on it, and whether this run used its revive.
     bool _onRevive = false;
