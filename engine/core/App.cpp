@@ -106,13 +106,18 @@ void App::ComponentActivated(Component* c) {
     }
     if (c->_enabled && c->_owner->ActiveInHierarchy() && !c->_destroying) {
         c->OnEnable();
-        if (!c->_started) QueueStart(c);
+        if (!c->_started)
+            QueueStart(c);
+        else if (!c->_destroying && c->IsActiveAndEnabled())
+            AddToLists(c);
     }
 }
 
 void App::ComponentDeactivated(Component* c) {
     if (c->_awoken && c->_enabled) c->OnDisable();
     c->StopAllRoutines();
+    // Off the per-frame lists while its object is inactive: a chain of hidden blocks costs nothing.
+    RemoveFromLists(c);
 }
 
 void App::QueueStart(Component* c) {

@@ -34,9 +34,13 @@ void Component::SetEnabled(bool enabled) {
             Awake();
         }
         OnEnable();
-        if (!_started) app->QueueStart(this);
+        if (!_started)
+            app->QueueStart(this);
+        else if (!_destroying && IsActiveAndEnabled())
+            app->AddToLists(this);
     } else {
         OnDisable();
+        app->RemoveFromLists(this);
     }
 }
 
