@@ -26,6 +26,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiModule.h"
 #include "game/app/CISceneController.h"
+#include "game/progress/GameData.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/replay/ReplayCheck.h"
 #include "game/replay/ReplayListUI.h"
@@ -132,6 +133,12 @@ int RunGame(const std::vector<std::string>& args) {
         brisvane::content::RegisterAll();
         brisvane::content::BuildServiceScreens(app.PersistentScene());
         std::string first = cl->scene.empty() ? brisvane::content::FirstScene() : cl->scene;
+        // A scene opened directly skips the start-up that loads the record: load it here, so that what
+        // the scene saves is the player's own record and never a fresh one written over it.
+        if (first != brisvane::content::FirstScene()) {
+            brisvane::GameData::Initialize();
+            brisvane::GameData::LoadData();
+        }
         if (!app.LoadSceneNow(first)) {
             std::fprintf(stderr, "brisvane: no scene named \"%s\"\n", first.c_str());
             return 2;
