@@ -20,6 +20,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/audio/AudioManager.h"
 #include "game/level/Block.h"
+#include "game/level/GameSceneUIController.h"
 #include "game/level/MonsterController.h"
 
 namespace brisvane {
@@ -224,6 +225,24 @@ TEST(ConnectingPlatforms, ThreeRepeatedClearsWrapToChapterOneWithItsNewBoss) {
     EXPECT_EQ(level.GetStartBlocks()[1]->GetComponent<Block>()->GetBlockType(),
               Enums::BLOCK_TYPE::ConnectBlock);
     RunLog::End();
+}
+
+// ---- The chapter title of the first run ----
+
+TEST(ChapterTitle, TheFirstRunsTitleWaitsUntilTheTitleScreenIsLeft) {
+    content::RegisterAll();
+    engine::test::HeadlessApp app(6);
+    GameData::PlayerStat() = PlayerStatistics();
+    GameData::SetOpeningWatched(true);
+    ASSERT_TRUE(app.GetApp().LoadSceneNow("GameScene"));
+    app.Step(60);
+    GameSceneUIController* ui = GameSceneUIController::_sharedInstance;
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(MainUIController::Instance()->GetStartTouchStatus());
+    EXPECT_FALSE(ui->GetChapterTitle()->ActiveSelf()) << "not over the title screen";
+    MainUIController::Instance()->TouchToStart();
+    app.Step(2);
+    EXPECT_TRUE(ui->GetChapterTitle()->ActiveSelf()) << "the run's start shows it";
 }
 
 // ---- The prison's side ----
