@@ -483,14 +483,19 @@ void BuildOwnedPopup(engine::Scene& scene) {
 // Opens the costume screen (or the gacha over it) once the title has passed, for looking at them.
 class CostumePreview : public engine::Component {
 public:
-    explicit CostumePreview(bool gacha) : _gacha(gacha) {}
+    enum class Show { Costumes, Gacha, Duplicate };
+    explicit CostumePreview(Show show) : _show(show) {}
     void Start() override { StartRoutine(Apply()); }
 
 private:
     engine::Routine Apply() {
         for (int i = 0; i < 30; ++i) co_await engine::NextFrame();
         if (CostumeUIController* screen = CostumeUIController::Instance()) screen->SetOnPopUI();
-        if (!_gacha) co_return;
+        if (_show == Show::Costumes) co_return;
+        if (_show == Show::Duplicate)
+            for (int v = 1; v < 30; ++v)
+                if (auto* info = GameData::PlayerStat()._costume.Find(static_cast<Enums::COSTUME>(v)))
+                    info->isUnlockCostume = true;
         for (int i = 0; i < 20; ++i) co_await engine::NextFrame();
         if (GameData::PlayerStatCoin() < Constants::COSTUME_GACHA_PRICE)
             GameData::SetPlayerStatCoin(Constants::COSTUME_GACHA_PRICE * 2);
@@ -500,11 +505,11 @@ private:
             gacha->OnGachaButton();
         }
     }
-    bool _gacha;
+    Show _show;
 };
 
-void RegisterPreview(const std::string& name, bool gacha) {
-    engine::SceneLoader::Register(name, [gacha](engine::Scene& scene) {
+void RegisterPreview(const std::string& name, CostumePreview::Show show) {
+    engine::SceneLoader::Register(name, [show](engine::Scene& scene) {
         const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
         if (!game) {
             engine::Log::Error("Costume preview: no game scene to show it over");
@@ -515,7 +520,7 @@ void RegisterPreview(const std::string& name, bool gacha) {
         GameData::SetOpeningWatched(true);
         if (!GameData::PlayerStat()._costume.Count()) GameData::Initialize();
         (*game)(scene);
-        scene.CreateObject("CostumePreview")->AddComponent<CostumePreview>(gacha);
+        scene.CreateObject("CostumePreview")->AddComponent<CostumePreview>(show);
     });
 }
 
@@ -529,8 +534,9 @@ void BuildCostumeScreens(engine::Scene& scene) {
 }
 
 void RegisterCostumePreviews() {
-    RegisterPreview("CostumeScreen", false);
-    RegisterPreview("GachaScreen", true);
+    RegisterPreview("CostumeScreen", CostumePreview::Show::Costumes);
+    RegisterPreview("GachaScreen", CostumePreview::Show::Gacha);
+    RegisterPreview("GachaDuplicate", CostumePreview::Show::Duplicate);
 }
 
 }  // namespace brisvane::content

@@ -17,8 +17,8 @@ inline constexpr int kModelLayer = 8;
 // the model layer.
 void BuildCostumeScreens(engine::Scene& scene);
 
-// Developer views of the costume screen ("CostumeScreen") and of the gacha ("GachaScreen") over the game
-// scene, opened once the title has passed.
+// Developer views of the costume screen ("CostumeScreen"), of the gacha with a new costume ("GachaScreen")
+// and with a duplicate ("GachaDuplicate") over the game scene, opened once the title has passed.
 void RegisterCostumePreviews();
 
 }  // namespace brisvane::content
