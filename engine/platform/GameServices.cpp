@@ -340,15 +340,15 @@ void GameServices::ReportScore(const std::string& board, std::int64_t score, Don
     Post([this, board, score, user = _user, done = std::move(done), proof = std::move(proof),
           check = ScoreVerifier()](ServicesStore& store) -> Completion {
         std::string why;
-        bool ok = true;
-        if (check && !check(score, proof, why)) {
-            ok = false;
-            why = "score " + std::to_string(score) + " refused: " + why;
-            Log::Warning("Leaderboard: " + why);
-        }
-        ok = ok && store.SubmitScore(board, user, score, WallClock::NowMs(), why);
-        return [this, ok, why, done] {
-            if (!ok) Debug(why);
+        const bool refused = check && !check(score, proof, why);
+        if (refused) why = "score " + std::to_string(score) + " refused: " + why;
+        const bool ok = !refused && store.SubmitScore(board, user, score, WallClock::NowMs(), why);
+        return [this, ok, refused, why, done] {
+            // A refusal is the player's business, not only a debugging aid: always a line.
+            if (refused)
+                Log::Warning("Leaderboard: " + why);
+            else if (!ok)
+                Debug(why);
             if (done) done(ok);
         };
     });

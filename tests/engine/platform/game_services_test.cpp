@@ -440,3 +440,40 @@ TEST_F(GameServicesTest, TheKeyValueStoreIsSharedAndKeepsUnsentChanges) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(GameServicesTest, WithAScoreCheckOnlyAScoreWhoseProofPassesIsTaken) {
+    auto owned = Installation("main", "ana");
+    GameServices& layer = Track(owned);
+    ASSERT_TRUE(SignIn(layer));
+    // The check stands in for the game's re-simulation: a proof passes when it names the score.
+    GameServices::SetScoreVerifier([](std::int64_t score, const std::string& proof, std::string& why) {
+        why = "the proof names another score";
+        return proof == "run to " + std::to_string(score);
+    });
+    const struct {
+        std::int64_t score;
+        const char* proof;
+        bool taken;
+    } reports[] = {{40, "run to 40", true}, {90, "run to 40", false}, {95, "", false}};
+    for (const auto& r : reports) {
+        int taken = -1;
+        layer.ReportScore(
+            "best", r.score, [&](bool ok) { taken = ok; }, r.proof);
+        Settle();
+        EXPECT_EQ(taken, r.taken ? 1 : 0) << r.score;
+    }
+    GameServices::SetScoreVerifier({});
+    EXPECT_TRUE(app.Log().Contains("Leaderboard: score 90 refused: the proof names another score"));
+
+    LeaderboardPage page;
+    layer.LoadLeaderboard("best", [&](bool, const LeaderboardPage& p) { page = p; });
+    Settle();
+    ASSERT_EQ(page.top.size(), 1u);
+    EXPECT_EQ(page.top[0].score, 40) << "the refused scores never reached the board";
+}
+
+}  // namespace
+}  // namespace engine::test
