@@ -1,6 +1,7 @@
 #pragma once
 // A sound loaded by asset path ("Sounds/SFX/sfx_coin" finds sfx_coin.wav or sfx_coin.ogg in the asset
-// roots), decoded once and kept for the life of the process.
+// roots), decoded once and kept for the life of the process. A long WAV file (music) is decoded when it
+// first plays, so that a process holds only the tracks it plays.
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ public:
     // Forgets every loaded clip (tests that change the asset roots).
     static void ClearCache();
 
+    // chunk may be null for a clip decoded on first use.
     AudioClip(std::string path, std::string file, Mix_Chunk* chunk, float length);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -29,13 +31,14 @@ public:
     const std::string& File() const { return _file; }
     // Seconds.
     float Length() const { return _length; }
-    // The decoded samples, in the mixer's format.
-    Mix_Chunk* Chunk() const { return _chunk; }
+    // The decoded samples, in the mixer's format; null (said once in the log) when they cannot be decoded.
+    Mix_Chunk* Chunk() const;
 
 private:
     std::string _path;
     std::string _file;
-    Mix_Chunk* _chunk;
+    mutable Mix_Chunk* _chunk;
+    mutable bool _undecodable = false;
     float _length;
 };
 

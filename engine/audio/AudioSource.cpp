@@ -113,6 +113,8 @@ bool AudioSource::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, bool l
         return false;
     }
     AudioMixer& mixer = AudioMixer::Get();
+    // A clip whose samples cannot be decoded (the clip says so once) plays nothing.
+    if (mixer.Open() && !clip->Chunk()) return false;
     v = Voice{};
     v.clip = clip;
     v.loop = loop;

@@ -290,3 +290,31 @@ TEST_F(AudioTest, APitchSetWhilePlayingReachesTheMixerAndStaysAfterAReplay) {
     EXPECT_FLOAT_EQ(s->AppliedPitch(), 1.5f) << "a new play starts at the source's pitch";
     s->Stop();
 }
+
+// Music is decoded on its first play: its length is known from the file's header at once, and a file
+// that can no longer be decoded by then is said in the log and plays nothing.
+TEST_F(AudioTest, ALongTrackIsDecodedWhenItFirstPlays) {
+    WriteWav(root + "/Sounds/BGM/test_long.wav", 13.0f, 44100, 330);  // over a MiB
+    WriteWav(root + "/Sounds/BGM/test_gone.wav", 13.0f, 44100, 330);
+    auto longTrack = AudioClip::Load("Sounds/BGM/test_long");
+    auto gone = AudioClip::Load("Sounds/BGM/test_gone");
+    ASSERT_TRUE(longTrack && gone);
+    EXPECT_NEAR(longTrack->Length(), 13.0f, 1e-3);
+    std::filesystem::remove(root + "/Sounds/BGM/test_gone.wav");
+
+    AudioSource* music = MakeSource("music", "Sounds/BGM/test_long");
+    music->SetLoop(true);
+    music->Play();
+    app.Step(30);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_GE(ChannelVolume(longTrack), 0);
+
+    AudioSource* broken = MakeSource("broken", "Sounds/BGM/test_gone");
+    broken->Play();
+    broken->Play();
+    EXPECT_FALSE(broken->IsPlaying());
+    int said = 0;
+    for (const LogEntry& e : app.Log().Entries())
+        said += e.text.find("Audio clip \"Sounds/BGM/test_gone\" cannot be decoded") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -419,8 +420,10 @@ TEST(SoundgenMusic, TracksShareOneLoudness) {
 }
 
 TEST(SoundgenRender, ASecondRunWritesIdenticalBytes) {
-    fs::path dir = fs::path(testing::TempDir()) / "soundgen_second_run";
-    fs::remove_all(dir);
+    // A folder of this run's own: another test program may render at the same moment.
+    std::string pattern = (fs::temp_directory_path() / "soundgen-second-run-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data())) << pattern;
+    const fs::path dir = pattern;
     std::vector<const Asset*> all = Assets([](const Asset&) { return true; });
     std::string error;
     ASSERT_TRUE(soundgen::WriteAssets(dir, all, 8, error)) << error;
