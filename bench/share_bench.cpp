@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 // Frames in each half of a pair: the read-back and the writing finish within them (the count of those that
 // did not is reported; their frames after the last are not timed).
-constexpr int kPairFrames = 6;
+constexpr int kPairFrames = 16;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;

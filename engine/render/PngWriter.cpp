@@ -44,7 +44,7 @@ public:
 private:
     void Run() {
         // Below the frames' threads: the encoding takes what they leave of the machine, yet still ends.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         std::unique_lock lock(_mutex);
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
