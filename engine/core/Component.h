@@ -103,6 +103,23 @@ private:
     std::vector<uint64_t> _invokes;
 };
 
+namespace detail {
+// One concrete class met by ComponentCast<T>: whether it converts to T, and the offset of T in it.
+struct CastEntry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool converts = false;
+};
+// The slow path, kept out of line so that the look-up itself stays a few instructions.
+template <class T>
+[[gnu::noinline]] void LearnCast(Component* c, const std::type_info* type, CastEntry& e) {
+    T* t = dynamic_cast<T*>(c);
+    e.type = type;
+    e.converts = t != nullptr;
+    e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+}
+}  // namespace detail
+
 // dynamic_cast<T*> for components, remembering for each concrete class met whether it converts and at
 // which offset: component look-ups run in per-frame paths everywhere, and the library's cast walks the
 // class tree comparing type names. (The engine's components use no virtual inheritance, so a class's
@@ -113,20 +130,10 @@ T* ComponentCast(Component* c) {
         return c;
     } else {
         if (!c) return nullptr;
-        struct Entry {
-            const std::type_info* type = nullptr;
-            std::ptrdiff_t offset = 0;
-            bool converts = false;
-        };
-        thread_local Entry cache[32];
+        thread_local detail::CastEntry cache[32];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
-        if (e.type != type) {
-            T* t = dynamic_cast<T*>(c);
-            e.type = type;
-            e.converts = t != nullptr;
-            e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-        }
+        detail::CastEntry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+        if (e.type != type) detail::LearnCast<T>(c, type, e);
         return e.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
     }
 }
