@@ -65,7 +65,14 @@ struct Keys {
     }
 };
 
+// Escape ends a windowed replay and goes back to the game; closing the window ends the program.
+bool gStoppedByPlayer = false;
+
 }  // namespace
+
+bool ReplayStoppedByPlayer() {
+    return gStoppedByPlayer;
+}
 
 std::string ReplayVersion() {
     return engine::Platform::AppVersion();
@@ -196,7 +203,10 @@ int RunReplay(engine::App& app, engine::Renderer& renderer, const ReplayPlan& pl
                 if (k.one) speed = 1;
                 if (k.two) speed = 2;
                 if (k.four) speed = 4;
-                if (k.quit && !was.quit) engine::App::RequestQuit();
+                if (k.quit && !was.quit) {
+                    gStoppedByPlayer = true;
+                    engine::App::RequestQuit();
+                }
                 was = k;
                 if (!paused || engine::App::QuitRequested()) break;
                 SDL_PumpEvents();

@@ -46,6 +46,9 @@ std::unique_ptr<ReplayPlan> PrepareReplay(CommandLine& cl, std::string& error);
 int RunReplay(engine::App& app, engine::Renderer& renderer, const ReplayPlan& plan,
               const ReplayRecorder& recorder, bool window, std::optional<int> expectScore);
 
+// Whether the player stopped the windowed replay with Escape (rather than closing the window).
+bool ReplayStoppedByPlayer();
+
 // Replaces this process with the game program started with args (a replay chosen on the title, and the
 // game again after it). Returns only when that fails, with a log line.
 void StartProgramAgain(const std::vector<std::string>& args);

@@ -184,7 +184,8 @@ int RunGame(const std::vector<std::string>& args) {
             std::to_string(cl->windowWidth) + "x" + std::to_string(cl->windowHeight), "--then"};
         next.insert(next.end(), args.begin(), args.end());
         brisvane::StartProgramAgain(next);
-    } else if (replay && !cl->headless && !cl->thenArgs.empty()) {
+    } else if (replay && !cl->headless && !cl->thenArgs.empty() &&
+               (!engine::App::QuitRequested() || brisvane::ReplayStoppedByPlayer())) {
         brisvane::StartProgramAgain(cl->thenArgs);
     }
     return status;
