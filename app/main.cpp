@@ -114,6 +114,8 @@ int RunGame(const std::vector<std::string>& args) {
         app.AddModule(&services);
         // The UI routes this frame's pointer right after input, and fills its quads before the renderer.
         engine::UiModule ui;
+        // Nothing shows a headless game's interface; a scene dump still reports the labels' fitting.
+        ui.SetDrawing(!cl->headless || !cl->dumpScene.empty());
         app.AddModule(&ui);
         // The window opens before any scene is built, so that layouts see the real screen size.
         std::unique_ptr<engine::Renderer> renderer;

@@ -46,6 +46,7 @@ void BM_ThreeChapterPass(benchmark::State& state) {
         PlayDriver driver(std::move(options));
         engine::InputModule input(false);
         engine::UiModule ui;
+        ui.SetDrawing(false);  // as the headless game runs: nothing shows the interface
         engine::NullRenderer renderer;
         engine::App app;
         app.AddModule(&driver);

@@ -272,7 +272,7 @@ void UiModule::PollInput() {
 void UiModule::Render() {
     UiDrawList& list = UiDrawList::Current();
     list.Clear();
-    Draw(list);
+    if (_drawing) Draw(list);
 }
 
 void UiModule::SceneUnloading(Scene&) {

@@ -55,6 +55,10 @@ public:
     static Component* HandlerAt(Vec2 windowPixel);
     // Appends the quads of every visible canvas, back to front.
     static void Draw(UiDrawList& list);
+    // Off: Render leaves the draw list empty and rasterises no text, for a game nobody sees (headless);
+    // input, focus and hit tests work as ever.
+    void SetDrawing(bool on) { _drawing = on; }
+    bool Drawing() const { return _drawing; }
 
 private:
     void Press(const InputEvent& e);
@@ -73,6 +77,7 @@ private:
     // The focused button is held down by Enter (key) or by the one button (Space, the pad's south).
     bool _focusHeldByEnter = false;
     bool _focusHeldByButton = false;
+    bool _drawing = true;
 };
 
 }  // namespace engine

@@ -7,8 +7,10 @@
 #include "UiTestSupport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 
@@ -97,4 +99,21 @@ TEST_F(DrawTest, TurnedAndMirroredElementsKeepTheirSize) {
     const UiQuad m = Frame()[0];
     EXPECT_NEAR(m.max.x - m.min.x, 100, 1e-3);
     EXPECT_GT(m.uvMin.y, m.uvMax.y);  // drawn turned half round and flipped: a mirror image
+}
+
+// A game nobody sees draws nothing and rasterises no text, yet its buttons still take taps.
+TEST_F(DrawTest, WithDrawingOffTheListStaysEmptyAndButtonsStillWork) {
+    Canvas* c = UiBuilder::CreateCanvas(scene(), "C");
+    Button* b = UiBuilder::CreateButton(c->Owner(), "b", "Go", Vec2(0), Vec2(200, 100));
+    int clicks = 0;
+    b->OnClick().AddListener([&] { ++clicks; });
+    ui.SetDrawing(false);
+    const uint64_t rastered = Label::RasterCount();
+    EXPECT_TRUE(Frame().empty());
+    Tap(270, 480);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Label::RasterCount(), rastered);
+    ui.SetDrawing(true);
+    EXPECT_FALSE(Frame().empty());
+    EXPECT_GT(Label::RasterCount(), rastered);
 }
