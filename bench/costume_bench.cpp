@@ -25,6 +25,7 @@
 #include "game/progress/GameData.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
+#include "support/WindowedGame.h"
 
 using namespace brisvane;
 
@@ -34,39 +35,13 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPairFrames = 30;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 void BM_CarouselFrameWhileDragging(benchmark::State& state) {
-    bench::PrepareHeadlessData("brisvane-costume-bench", 5);
-    engine::Platform::Settings settings;
-    settings.dataFolder = engine::Platform::DataFolder();
-    engine::Platform::Configure(settings);  // windowed
-    std::string why;
-    auto display = engine::test::VirtualDisplay::Start(why);
-    if (!display) {
-        state.SkipWithError(("no display: " + why).c_str());
+    bench::WindowedGame windowed("brisvane-costume-bench", 5);
+    if (!windowed.Ready()) {
+        state.SkipWithError(windowed.Why().c_str());
         return;
     }
-    engine::GlRenderer::Settings window;
-    window.vsync = false;
-    auto gl = engine::GlRenderer::Create(window, why);
-    if (!gl) {
-        state.SkipWithError(("no GL window: " + why).c_str());
-        return;
-    }
-    GameData::Initialize();
-    content::RegisterAll();
-    engine::InputModule input(false);
-    engine::UiModule ui;
-    engine::App app;
-    app.AddModule(&input);
-    app.AddModule(&ui);
-    app.LoadSceneNow("GameScene");
-    app.AddModule(gl.get());
+    engine::App& app = windowed.App();
     for (int i = 0; i < 60; ++i) app.Frame(kFrame);
     CostumeUIController* screen = CostumeUIController::Instance();
     CostumeUIScrollController* carousel = CostumeUIScrollController::Instance();
@@ -117,18 +92,17 @@ void BM_CarouselFrameWhileDragging(benchmark::State& state) {
             timed(game, false);
         }
         const double g =
-            Median(std::vector<double>(game.begin() + static_cast<std::ptrdiff_t>(g0), game.end()));
-        const double c =
-            Median(std::vector<double>(costume.begin() + static_cast<std::ptrdiff_t>(c0), costume.end()));
+            bench::Median(std::vector<double>(game.begin() + static_cast<std::ptrdiff_t>(g0), game.end()));
+        const double c = bench::Median(
+            std::vector<double>(costume.begin() + static_cast<std::ptrdiff_t>(c0), costume.end()));
         ratios.push_back(c / std::max(1.0, g));
         state.SetIterationTime(c / 1e6);
     }
-    state.counters["game_frame_us"] = Median(game);
-    state.counters["carousel_frame_us"] = Median(costume);
-    state.counters["ratio"] = Median(ratios);
+    state.counters["game_frame_us"] = bench::Median(game);
+    state.counters["carousel_frame_us"] = bench::Median(costume);
+    state.counters["ratio"] = bench::Median(ratios);
     state.counters["allocs_per_drag_frame"] =
         static_cast<double>(dragAllocs) / static_cast<double>(std::max<uint64_t>(dragFrames, 1));
-    app.RemoveModule(gl.get());
 }
 BENCHMARK(BM_CarouselFrameWhileDragging)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 

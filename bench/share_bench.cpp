@@ -23,6 +23,7 @@
 #include "game/ui/MainUIController.h"
 #include "game/ui/ShareUIController.h"
 #include "support/HeadlessData.h"
+#include "support/WindowedGame.h"
 
 using namespace brisvane;
 
@@ -34,39 +35,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 // did not is reported; their frames after the last are not timed).
 constexpr int kPairFrames = 16;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 void BM_HighlightScreenshot(benchmark::State& state) {
-    bench::PrepareHeadlessData("brisvane-share-bench", 5);
-    engine::Platform::Settings settings;
-    settings.dataFolder = engine::Platform::DataFolder();
-    engine::Platform::Configure(settings);  // windowed
-    std::string why;
-    auto display = engine::test::VirtualDisplay::Start(why);
-    if (!display) {
-        state.SkipWithError(("no display: " + why).c_str());
+    bench::WindowedGame windowed("brisvane-share-bench", 5);
+    if (!windowed.Ready()) {
+        state.SkipWithError(windowed.Why().c_str());
         return;
     }
-    engine::GlRenderer::Settings window;
-    window.vsync = false;
-    auto gl = engine::GlRenderer::Create(window, why);
-    if (!gl) {
-        state.SkipWithError(("no GL window: " + why).c_str());
-        return;
-    }
-    GameData::Initialize();
-    content::RegisterAll();
-    engine::InputModule input(false);
-    engine::UiModule ui;
-    engine::App app;
-    app.AddModule(&input);
-    app.AddModule(&ui);
-    app.LoadSceneNow("GameScene");
-    app.AddModule(gl.get());
+    engine::App& app = windowed.App();
     if (MainUIController* title = MainUIController::Instance()) title->TouchToStart();
     for (int i = 0; i < 120; ++i) app.Frame(kFrame);
     ShareUIController* share = ShareUIController::instance;
@@ -111,17 +86,16 @@ void BM_HighlightScreenshot(benchmark::State& state) {
         state.SetIterationTime(std::max(1e-9, sum / 1000.0));
     }
     // All the time the snapshot added over the frames it touched, and what it added to each of the first.
-    state.counters["extra_ms"] = Median(extra);
+    state.counters["extra_ms"] = bench::Median(extra);
     double worst = 0;
     for (int i = 0; i < kPairFrames; ++i) {
-        const double m = Median(byFrame[static_cast<size_t>(i)]);
+        const double m = bench::Median(byFrame[static_cast<size_t>(i)]);
         worst = std::max(worst, m);
         if (i < 4) state.counters["frame" + std::to_string(i) + "_extra_ms"] = m;
     }
     // The figure: the most any one frame pays, the frame that takes the snapshot or one after it.
     state.counters["worst_frame_extra_ms"] = worst;
     state.counters["unfinished"] = unfinished;
-    app.RemoveModule(gl.get());
 }
 BENCHMARK(BM_HighlightScreenshot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
