@@ -21,6 +21,7 @@
 #include "game/progress/GameData.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
+#include "support/HeadlessGame.h"
 
 using namespace brisvane;
 
@@ -43,19 +44,8 @@ void BM_BonusStageFrames(benchmark::State& state) {
     constexpr int kCoinFlight = 60;
     int lastCoin = -kCoinFlight - 1;
     for (auto _ : state) {
-        PlayDriver::Options options;
-        options.autoplay = 1.0f;
-        options.seed = 5;
-        PlayDriver driver(std::move(options));
-        engine::InputModule input(false);
-        engine::UiModule ui;
-        engine::NullRenderer renderer;
-        engine::App app;
-        app.AddModule(&driver);
-        app.AddModule(&input);
-        app.AddModule(&ui);
-        app.LoadSceneNow("BonusScene");
-        app.AddModule(&renderer);
+        bench::HeadlessGame game("BonusScene", 1.0f, 5);
+        engine::App& app = game.App();
         for (int i = 0; i < warmUp; ++i) app.Frame(kFrame);
         const BonusStageController& stage = *BonusStageController::_sharedInstance;
         const float spawnZ = stage.GetSpawnZ();

@@ -22,6 +22,7 @@
 #include "game/progress/GameData.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
+#include "support/HeadlessGame.h"
 
 using namespace brisvane;
 
@@ -40,20 +41,8 @@ void BM_ThreeChapterPass(benchmark::State& state) {
     // Live bytes when chapter 2 begins in each pass, and at the end of the second pass (the wrap).
     int64_t firstAfterOne = 0, firstEnd = 0, secondAfterOne = 0, secondEnd = 0;
     for (auto _ : state) {
-        PlayDriver::Options options;
-        options.autoplay = 1.0f;
-        options.seed = 5;
-        PlayDriver driver(std::move(options));
-        engine::InputModule input(false);
-        engine::UiModule ui;
-        ui.SetDrawing(false);  // as the headless game runs: nothing shows the interface
-        engine::NullRenderer renderer;
-        engine::App app;
-        app.AddModule(&driver);
-        app.AddModule(&input);
-        app.AddModule(&ui);
-        app.LoadSceneNow("GameScene");
-        app.AddModule(&renderer);
+        bench::HeadlessGame game("GameScene", 1.0f, 5);
+        engine::App& app = game.App();
 
         const auto start = std::chrono::steady_clock::now();
         Enums::CHAPTER last = Enums::CHAPTER::Chapter1;

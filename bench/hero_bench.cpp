@@ -28,6 +28,7 @@
 #include "game/progress/GameData.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
+#include "support/HeadlessGame.h"
 
 using namespace brisvane;
 
@@ -47,20 +48,8 @@ void BM_AutoplayFrames(benchmark::State& state) {
     double wall = 0;
     int landings = 0;
     for (auto _ : state) {
-        PlayDriver::Options options;
-        options.autoplay = 1.0f;
-        options.seed = 3;
-        PlayDriver driver(std::move(options));
-        engine::InputModule input(false);
-        engine::UiModule ui;
-        ui.SetDrawing(false);  // as the headless game runs: nothing shows the interface
-        engine::NullRenderer renderer;
-        engine::App app;
-        app.AddModule(&driver);
-        app.AddModule(&input);
-        app.AddModule(&ui);
-        app.LoadSceneNow("GameScene");
-        app.AddModule(&renderer);
+        bench::HeadlessGame game("GameScene", 1.0f, 3);
+        engine::App& app = game.App();
         for (int i = 0; i < warmUp; ++i) app.Frame(kFrame);
         const PlayerController& hero = *PlayerController::_sharedInstance;
         const int before = hero.GetLandingCount();

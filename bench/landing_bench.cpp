@@ -35,6 +35,7 @@
 #include "game/ui/MainUIController.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
+#include "support/HeadlessGame.h"
 
 using namespace brisvane;
 
@@ -55,19 +56,8 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
     int64_t bytesAtWarmUp = 0, bytesAtEnd = 0, keptWithBlocks = 0, keptElsewhere = 0;
     int landings = 0, deaths = 0, perfect = 0, blocksMade = 0;
     for (auto _ : state) {
-        PlayDriver::Options options;
-        options.autoplay = 1.0f;
-        options.seed = 5;
-        PlayDriver driver(std::move(options));
-        engine::InputModule input(false);
-        engine::UiModule ui;
-        engine::NullRenderer renderer;
-        engine::App app;
-        app.AddModule(&driver);
-        app.AddModule(&input);
-        app.AddModule(&ui);
-        app.LoadSceneNow("GameScene");
-        app.AddModule(&renderer);
+        bench::HeadlessGame game("GameScene", 1.0f, 5);
+        engine::App& app = game.App();
         PlayerController* hero = PlayerController::_sharedInstance;
         GameController* level = GameController::_sharedInstance;
         int lastScore = hero->GetLandingCount();
