@@ -1,6 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,27 +33,37 @@ std::uint32_t LittleEndian(const unsigned char* p, int bytes) {
     return v;
 }
 
-// Seconds of PCM sound in a WAV file, read from its header alone; nothing for any other file.
-std::optional<float> WavSeconds(const std::string& file) {
+// Where a WAV file keeps its PCM samples and in what format, read from its header alone.
+struct WavLayout {
+    bool pcm = false;
+    std::uint32_t channels = 0, rate = 0, byteRate = 0, bits = 0;
+    std::uint64_t dataOffset = 0, dataSize = 0;
+};
+
+std::optional<WavLayout> ReadWavLayout(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char riff[12];
     if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
         return std::nullopt;
-    std::uint32_t byteRate = 0;
-    bool pcm = false;
+    WavLayout w;
     unsigned char head[8];
     while (in.read(reinterpret_cast<char*>(head), 8)) {
         const std::uint32_t size = LittleEndian(head + 4, 4);
         if (std::memcmp(head, "fmt ", 4) == 0) {
             unsigned char fmt[16];
             if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
-            pcm = LittleEndian(fmt, 2) == 1;
-            byteRate = LittleEndian(fmt + 8, 4);
+            w.pcm = LittleEndian(fmt, 2) == 1;
+            w.channels = LittleEndian(fmt + 2, 2);
+            w.rate = LittleEndian(fmt + 4, 4);
+            w.byteRate = LittleEndian(fmt + 8, 4);
+            w.bits = LittleEndian(fmt + 14, 2);
             in.seekg(size - 16 + (size & 1), std::ios::cur);
         } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!pcm || byteRate == 0) return std::nullopt;
-            return static_cast<float>(size) / static_cast<float>(byteRate);
+            if (!w.pcm || w.byteRate == 0) return std::nullopt;
+            w.dataOffset = static_cast<std::uint64_t>(in.tellg());
+            w.dataSize = size;
+            return w;
         } else {
             in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to even sizes
         }
@@ -70,14 +84,44 @@ AudioClip::AudioClip(std::string path, std::string file, Mix_Chunk* chunk, float
 
 AudioClip::~AudioClip() {
     if (_chunk) Mix_FreeChunk(_chunk);
+    if (_mapped) munmap(_mapped, _mappedBytes);
 }
 
 Mix_Chunk* AudioClip::Chunk() const {
     if (!_chunk && !_undecodable) {
-        _chunk = Decode(_path, _file);
+        _chunk = Map();
+        if (!_chunk) _chunk = Decode(_path, _file);
         _undecodable = !_chunk;
     }
     return _chunk;
+}
+
+Mix_Chunk* AudioClip::Map() const {
+    // Samples already in the mixer's format are played straight from the file's pages: nothing to decode
+    // or copy, and the system keeps only the pages that play.
+    const AudioMixer& mixer = AudioMixer::Get();
+    const std::optional<WavLayout> wav = ReadWavLayout(_file);
+    if (!wav || wav->bits != 16 || wav->rate != static_cast<std::uint32_t>(mixer.Frequency()) ||
+        wav->channels * 2 != static_cast<std::uint32_t>(mixer.FrameBytes()) || AUDIO_S16SYS != AUDIO_S16LSB)
+        return nullptr;
+    const int fd = open(_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* base = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= wav->dataOffset + wav->dataSize)
+        base = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (base == MAP_FAILED) return nullptr;
+    const auto frames = static_cast<Uint32>(wav->dataSize / static_cast<std::uint64_t>(mixer.FrameBytes()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(base) + wav->dataOffset,
+                                         frames * static_cast<Uint32>(mixer.FrameBytes()));
+    if (!chunk) {
+        munmap(base, static_cast<size_t>(st.st_size));
+        return nullptr;
+    }
+    _mapped = base;
+    _mappedBytes = static_cast<size_t>(st.st_size);
+    return chunk;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
@@ -95,8 +139,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
     if (!mixer.Open()) return nullptr;
     std::error_code error;
     if (std::filesystem::file_size(*file, error) > kDeferredBytes && !error) {
-        if (std::optional<float> seconds = WavSeconds(*file)) {
-            auto clip = std::make_shared<AudioClip>(std::string(assetPath), *file, nullptr, *seconds);
+        if (std::optional<WavLayout> wav = ReadWavLayout(*file)) {
+            const float seconds = static_cast<float>(wav->dataSize) / static_cast<float>(wav->byteRate);
+            auto clip = std::make_shared<AudioClip>(std::string(assetPath), *file, nullptr, seconds);
             cache.emplace(std::string(assetPath), clip);
             return clip;
         }

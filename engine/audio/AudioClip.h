@@ -1,8 +1,9 @@
 #pragma once
 // A sound loaded by asset path ("Sounds/SFX/sfx_coin" finds sfx_coin.wav or sfx_coin.ogg in the asset
-// roots), decoded once and kept for the life of the process. A long WAV file (music) is decoded when it
-// first plays, so that a process holds only the tracks it plays.
+// roots), decoded once and kept for the life of the process. A long WAV file (music) is opened when it
+// first plays: played straight from the file when its samples are in the mixer's format, else decoded then.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +36,15 @@ public:
     Mix_Chunk* Chunk() const;
 
 private:
+    // The clip's samples mapped from its file when they are in the mixer's format; null otherwise.
+    Mix_Chunk* Map() const;
+
     std::string _path;
     std::string _file;
     mutable Mix_Chunk* _chunk;
     mutable bool _undecodable = false;
+    mutable void* _mapped = nullptr;
+    mutable std::size_t _mappedBytes = 0;
     float _length;
 };
 

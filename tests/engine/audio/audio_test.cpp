@@ -24,13 +24,13 @@ using namespace engine;
 
 namespace {
 
-// A mono 16-bit sine tone.
-void WriteWav(const std::filesystem::path& file, float seconds, int rate, float hz) {
+// A 16-bit sine tone, mono or with the same tone on every channel.
+void WriteWav(const std::filesystem::path& file, float seconds, int rate, float hz, int channels = 1) {
     std::filesystem::create_directories(file.parent_path());
-    int n = static_cast<int>(seconds * rate);
+    int n = static_cast<int>(seconds * rate) * channels;
     std::vector<int16_t> samples(n);
     for (int i = 0; i < n; ++i)
-        samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * i / rate));
+        samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * (i / channels) / rate));
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(file, std::ios::binary);
@@ -39,10 +39,10 @@ void WriteWav(const std::filesystem::path& file, float seconds, int rate, float 
     o.write("WAVEfmt ", 8);
     u32(o, 16);
     u16(o, 1);
-    u16(o, 1);
+    u16(o, static_cast<uint16_t>(channels));
     u32(o, rate);
-    u32(o, rate * 2);
-    u16(o, 2);
+    u32(o, rate * 2 * channels);
+    u16(o, static_cast<uint16_t>(2 * channels));
     u16(o, 16);
     o.write("data", 4);
     u32(o, n * 2);
@@ -291,15 +291,17 @@ TEST_F(AudioTest, APitchSetWhilePlayingReachesTheMixerAndStaysAfterAReplay) {
     s->Stop();
 }
 
-// Music is decoded on its first play: its length is known from the file's header at once, and a file
-// that can no longer be decoded by then is said in the log and plays nothing.
-TEST_F(AudioTest, ALongTrackIsDecodedWhenItFirstPlays) {
-    WriteWav(root + "/Sounds/BGM/test_long.wav", 13.0f, 44100, 330);  // over a MiB
+// Music is opened on its first play: its length is known from the file's header at once; samples in the
+// mixer's format play straight from the file, others are decoded; a file that can no longer be read by
+// then is said in the log and plays nothing.
+TEST_F(AudioTest, ALongTrackIsOpenedWhenItFirstPlays) {
+    WriteWav(root + "/Sounds/BGM/test_long.wav", 7.0f, 44100, 330, 2);  // over a MiB, the mixer's format
+    WriteWav(root + "/Sounds/BGM/test_mono.wav", 13.0f, 22050 * 2, 330);
     WriteWav(root + "/Sounds/BGM/test_gone.wav", 13.0f, 44100, 330);
     auto longTrack = AudioClip::Load("Sounds/BGM/test_long");
     auto gone = AudioClip::Load("Sounds/BGM/test_gone");
     ASSERT_TRUE(longTrack && gone);
-    EXPECT_NEAR(longTrack->Length(), 13.0f, 1e-3);
+    EXPECT_NEAR(longTrack->Length(), 7.0f, 1e-3);
     std::filesystem::remove(root + "/Sounds/BGM/test_gone.wav");
 
     AudioSource* music = MakeSource("music", "Sounds/BGM/test_long");
@@ -308,6 +310,14 @@ TEST_F(AudioTest, ALongTrackIsDecodedWhenItFirstPlays) {
     app.Step(30);
     EXPECT_TRUE(music->IsPlaying());
     EXPECT_GE(ChannelVolume(longTrack), 0);
+    ASSERT_TRUE(longTrack->Chunk());
+    EXPECT_EQ(longTrack->Chunk()->alen, 7u * 44100u * 4u);
+    EXPECT_EQ(longTrack->Chunk()->allocated, 0) << "played from the file, not copied";
+    // The mono track is converted to the mixer's two channels when it is decoded.
+    auto mono = AudioClip::Load("Sounds/BGM/test_mono");
+    ASSERT_TRUE(mono && mono->Chunk());
+    EXPECT_EQ(mono->Chunk()->alen, 13u * 44100u * 4u);
+    EXPECT_EQ(mono->Chunk()->allocated, 1);
 
     AudioSource* broken = MakeSource("broken", "Sounds/BGM/test_gone");
     broken->Play();
