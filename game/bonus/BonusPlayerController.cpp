@@ -48,8 +48,6 @@ BonusPlayerController::BonusPlayerController(SceneLinks links)
       _playerIdle(engine::Animator::StringToHash("PlayerIdle")) {
     _sharedInstance = this;
     _effects.reserve(PlayerController::kEffectCount);
-    _deferred.reserve(32);
-    _deferredDue.reserve(32);
 }
 
 BonusPlayerController::~BonusPlayerController() {
@@ -265,37 +263,23 @@ void BonusPlayerController::PlayGetCoinEffect(float time) {
 }
 
 void BonusPlayerController::Defer(Deferred action, float time) {
-    const uint64_t frame = engine::Time::FrameCount() + 1;
-    const double due = engine::Time::GameTime() + std::max(0.0f, time);
+    const auto step = DeferredSteps<Deferred>::Make(action, time);
     // Charging asks for the charge effect and the crouch every physics step; one of each per frame is
     // enough while nothing else was asked for after them.
     auto charging = [](Deferred a) { return a == Deferred::PlayTension || a == Deferred::ReadyToJump; };
     if (time <= 0 && charging(action)) {
-        for (size_t i = _deferred.size(); i-- > 0 && i + 2 >= _deferred.size();) {
-            const DeferredAction& d = _deferred[i];
-            if (d.notBeforeFrame != frame || !charging(d.action)) break;
+        const auto& pending = _deferred.Pending();
+        for (size_t i = pending.size(); i-- > 0 && i + 2 >= pending.size();) {
+            const auto& d = pending[i];
+            if (d.notBeforeFrame != step.notBeforeFrame || !charging(d.action)) break;
             if (d.action == action) return;
         }
     }
-    _deferred.push_back({action, frame, due});
+    _deferred.Push(step);
 }
 
 void BonusPlayerController::Update() {
-    if (_deferred.empty()) return;
-    const uint64_t frame = engine::Time::FrameCount();
-    const double now = engine::Time::GameTime();
-    _deferredDue.clear();
-    size_t kept = 0;
-    for (size_t i = 0; i < _deferred.size(); ++i) {
-        const DeferredAction d = _deferred[i];
-        if (d.notBeforeFrame <= frame && d.due <= now + 1e-9)
-            _deferredDue.push_back(d);
-        else
-            _deferred[kept++] = d;
-    }
-    _deferred.resize(kept);
-    for (const DeferredAction& d : _deferredDue) RunDeferred(d.action);
-    _deferredDue.clear();
+    _deferred.RunDue([this](Deferred action) { RunDeferred(action); });
 }
 
 void BonusPlayerController::RunDeferred(Deferred action) {

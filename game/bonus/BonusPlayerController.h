@@ -19,6 +19,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
+#include "game/common/DeferredSteps.h"
 #include "game/hero/PlayerController.h"
 
 namespace brisvane {
@@ -108,11 +109,6 @@ private:
         PlayIdle,
         PlayGetCoin
     };
-    struct DeferredAction {
-        Deferred action;
-        uint64_t notBeforeFrame;
-        double due;
-    };
     void Defer(Deferred action, float time);
     void RunDeferred(Deferred action);
     void PlayEffect(int index);
@@ -136,8 +132,7 @@ private:
     bool testAnimation = true;
     int _costumeShown = -1;
 
-    std::vector<DeferredAction> _deferred;
-    std::vector<DeferredAction> _deferredDue;
+    DeferredSteps<Deferred> _deferred;
     std::array<engine::Vec3, 30> _drawnPath{};
     engine::Vec3 _lastLaunchVelocity{0};
 };

@@ -77,8 +77,6 @@ PlayerController::PlayerController(SceneLinks links)
     _startButton = _links.startButton;
     _playerStartingRotation = engine::EulerToQuat({0, 180, 0});
     _effects.reserve(kEffectCount);
-    _deferred.reserve(32);
-    _deferredDue.reserve(32);
 }
 
 PlayerController::~PlayerController() {
@@ -307,34 +305,22 @@ int GroupOf(int action) {
 }  // namespace
 
 void PlayerController::Defer(Deferred action, float time) {
-    const uint64_t frame = engine::Time::FrameCount() + 1;
-    const double due = engine::Time::GameTime() + std::max(0.0f, time);
+    const auto step = DeferredSteps<Deferred>::Make(action, time);
     const int group = GroupOf(static_cast<int>(action));
-    for (size_t i = _deferred.size(); i-- > 0;) {
-        const DeferredAction& d = _deferred[i];
+    const auto& pending = _deferred.Pending();
+    for (size_t i = pending.size(); i-- > 0;) {
+        const auto& d = pending[i];
         if (GroupOf(static_cast<int>(d.action)) != group) continue;
-        if (d.action == action && d.notBeforeFrame == frame && d.due >= due - 1e-9 && time <= 0) return;
+        if (d.action == action && d.notBeforeFrame == step.notBeforeFrame && d.due >= step.due - 1e-9 &&
+            time <= 0)
+            return;
         break;
     }
-    _deferred.push_back({action, frame, due});
+    _deferred.Push(step);
 }
 
 void PlayerController::Update() {
-    if (_deferred.empty()) return;
-    const uint64_t frame = engine::Time::FrameCount();
-    const double now = engine::Time::GameTime();
-    _deferredDue.clear();
-    size_t kept = 0;
-    for (size_t i = 0; i < _deferred.size(); ++i) {
-        const DeferredAction d = _deferred[i];
-        if (d.notBeforeFrame <= frame && d.due <= now + 1e-9)
-            _deferredDue.push_back(d);
-        else
-            _deferred[kept++] = d;
-    }
-    _deferred.resize(kept);
-    for (const DeferredAction& d : _deferredDue) RunDeferred(d.action);
-    _deferredDue.clear();
+    _deferred.RunDue([this](Deferred action) { RunDeferred(action); });
 }
 
 void PlayerController::RunDeferred(Deferred action) {

@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
+#include "game/common/DeferredSteps.h"
 #include "game/level/EncounterTarget.h"
 #include "game/level/HeroFacts.h"
 
@@ -304,11 +305,6 @@ private:
         PlayGetCoin,
         PlayGetHeart
     };
-    struct DeferredAction {
-        Deferred action;
-        uint64_t notBeforeFrame;  // a wait of 0 resumes on the next frame
-        double due;               // game time
-    };
     void Defer(Deferred action, float time);
     void RunDeferred(Deferred action);
     void PlayEffect(int index);
@@ -437,8 +433,7 @@ private:
     // The pending switch-off after a side touch (0: none).
     uint64_t _checkOnBlockRoutine = 0;
 
-    std::vector<DeferredAction> _deferred;
-    std::vector<DeferredAction> _deferredDue;
+    DeferredSteps<Deferred> _deferred;
     std::array<engine::Vec3, 30> _drawnPath{};
     float _lastLaunchPower = 0;
     // The costume's model root (sinks with the block top while charging) and its number.
