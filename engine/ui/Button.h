@@ -5,12 +5,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
-
-class Graphic;
 
 class Button : public Component, public PointerHandler {
 public:

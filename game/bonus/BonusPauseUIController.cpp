@@ -69,9 +69,8 @@ void BonusPauseUIController::SetOnPopUI() {
     // Game seconds that last kStopDelay of real time at the running scale.
     Invoke(kStopInvoke, kStopDelay * engine::Time::TimeScale(), [this] { TimeScale(); });
     if (CameraEffectController* effects = CameraEffectController::Instance()) effects->BlurOn();
-    AudioManager* audio = AudioManager::GetSharedInstance();
-    ShowSwitch(_links.bgm, audio && audio->IsBgmMute());
-    ShowSwitch(_links.sfx, audio && audio->IsSfxMute());
+    _links.bgm.ShowBgm();
+    _links.sfx.ShowSfx();
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
         back->SetBackButtonEvent(BackAction::Of(this, &BonusPauseUIController::BackButtonEvent));
     if (RunLog::Active()) RunLog::Record({{"type", "pause"}, {"scene", "BonusScene"}});
@@ -109,31 +108,13 @@ void BonusPauseUIController::PlayButtonSound() {
         audio->PlaySimpleSound(kButtonSound, 1, false);
 }
 
-void BonusPauseUIController::ShowSwitch(const Switch& s, bool muted) {
-    if (s.button) {
-        using engine::UiStyle;
-        const engine::Vec4 pressed = muted ? UiStyle::ButtonGrey() * 0.85f : UiStyle::ButtonBluePressed();
-        s.button->SetColors(muted ? UiStyle::ButtonGrey() : UiStyle::ButtonBlue(), pressed,
-                            UiStyle::ButtonGrey());
-    }
-    if (s.mutedMark) s.mutedMark->SetActive(muted);
-}
-
 void BonusPauseUIController::ToggleBgm() {
-    if (AudioManager* audio = AudioManager::GetSharedInstance()) {
-        const bool muted = !audio->IsBgmMute();
-        audio->SetMute(muted);
-        ShowSwitch(_links.bgm, muted);
-    }
+    _links.bgm.ToggleBgm();
     PlayButtonSound();
 }
 
 void BonusPauseUIController::ToggleSfx() {
-    if (AudioManager* audio = AudioManager::GetSharedInstance()) {
-        const bool muted = !audio->IsSfxMute();
-        audio->SetSfxMute(muted);
-        ShowSwitch(_links.sfx, muted);
-    }
+    _links.sfx.ToggleSfx();
     // After the switch, so it is silent when the effects have just been muted.
     PlayButtonSound();
 }

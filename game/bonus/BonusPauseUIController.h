@@ -4,6 +4,7 @@
 // the music and sound-effect switches.
 
 #include "engine/core/Ref.h"
+#include "game/ui/MuteSwitch.h"
 #include "game/ui/PanelController.h"
 
 namespace engine {
@@ -19,11 +20,7 @@ public:
     static constexpr float kStopDelay = 0.3f;
     static constexpr const char* kStopInvoke = "TimeScale";
 
-    // A mute switch: its button (blue when on, grey when muted) and the slash over its icon.
-    struct Switch {
-        engine::Button* button = nullptr;
-        engine::SceneObject* mutedMark = nullptr;
-    };
+    using Switch = MuteSwitch;
     struct SceneLinks {
         // The button group, put at the layout anchor's local position when the screen opens.
         engine::SceneObject* buttons = nullptr;
@@ -56,7 +53,6 @@ public:
     bool IsOpen() const { return _open; }
 
 private:
-    void ShowSwitch(const Switch& s, bool muted);
     void Restart();
     void ToggleBgm();
     void ToggleSfx();

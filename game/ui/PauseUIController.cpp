@@ -68,9 +68,8 @@ void PauseUIController::SetOnPopUI() {
         run->HideCoinCounter(true);
         run->SetBlur(true);
     }
-    AudioManager* audio = AudioManager::GetSharedInstance();
-    ShowSwitch(_links.bgm, audio && audio->IsBgmMute());
-    ShowSwitch(_links.sfx, audio && audio->IsSfxMute());
+    _links.bgm.ShowBgm();
+    _links.sfx.ShowSfx();
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
         back->SetBackButtonEvent(BackAction::Of(this, &PauseUIController::BackButtonEvent));
     if (RunLog::Active()) RunLog::Record({{"type", "pause"}});
@@ -81,16 +80,6 @@ engine::Routine PauseUIController::ButtonDelay() {
     co_await engine::WaitRealtime(kButtonDelay);
     _delay = 0;
     SetIsPopup();
-}
-
-void PauseUIController::ShowSwitch(const Switch& s, bool muted) {
-    if (s.button) {
-        using engine::UiStyle;
-        const engine::Vec4 pressed = muted ? UiStyle::ButtonGrey() * 0.85f : UiStyle::ButtonBluePressed();
-        s.button->SetColors(muted ? UiStyle::ButtonGrey() : UiStyle::ButtonBlue(), pressed,
-                            UiStyle::ButtonGrey());
-    }
-    if (s.mutedMark) s.mutedMark->SetActive(muted);
 }
 
 void PauseUIController::Resume() {
@@ -108,21 +97,13 @@ void PauseUIController::Restart() {
 
 void PauseUIController::ToggleBgm() {
     if (!isPopup) return;
-    if (AudioManager* audio = AudioManager::GetSharedInstance()) {
-        const bool muted = !audio->IsBgmMute();
-        audio->SetMute(muted);
-        ShowSwitch(_links.bgm, muted);
-    }
+    _links.bgm.ToggleBgm();
     PlayButtonSound();
 }
 
 void PauseUIController::ToggleSfx() {
     if (!isPopup) return;
-    if (AudioManager* audio = AudioManager::GetSharedInstance()) {
-        const bool muted = !audio->IsSfxMute();
-        audio->SetSfxMute(muted);
-        ShowSwitch(_links.sfx, muted);
-    }
+    _links.sfx.ToggleSfx();
     PlayButtonSound();
 }
 

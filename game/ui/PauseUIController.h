@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
+#include "game/ui/MuteSwitch.h"
 #include "game/ui/PanelController.h"
 
 namespace engine {
@@ -18,11 +19,7 @@ class PauseUIController : public PanelController {
 public:
     static constexpr float kButtonDelay = 0.4f;
 
-    // A mute switch: its button (blue when on, grey when muted) and the slash over its icon.
-    struct Switch {
-        engine::Button* button = nullptr;
-        engine::SceneObject* mutedMark = nullptr;
-    };
+    using Switch = MuteSwitch;
     struct SceneLinks {
         engine::SceneObject* buttons = nullptr;
         engine::SceneObject* layoutAnchor = nullptr;
@@ -56,7 +53,6 @@ public:
 
 private:
     engine::Routine ButtonDelay();
-    void ShowSwitch(const Switch& s, bool muted);
     void Resume();
     void Restart();
     void ToggleBgm();
