@@ -10,8 +10,8 @@ unset BRISVANE_ASSETS
 fail() { echo "install test: $*" >&2; exit 1; }
 
 for f in bin/brisvane bin/brisvane-save bin/brisvane-sim share/applications/brisvane.desktop \
-  share/icons/hicolor/256x256/apps/brisvane.png share/man/man6/brisvane.6 share/man/man1/brisvane-save.1 \
-  share/man/man6/brisvane-sim.6 share/brisvane/assets/Localization; do
+  share/icons/hicolor/256x256/apps/brisvane.png share/man/man6/brisvane.6.gz share/man/man1/brisvane-save.1.gz \
+  share/man/man6/brisvane-sim.6.gz share/brisvane/assets/Localization; do
   [ -e "$prefix/usr/$f" ] || fail "missing $f"
 done
 ls "$prefix/usr/share/brisvane/generated/Sounds" >/dev/null || fail "no generated sounds installed"
@@ -20,7 +20,7 @@ head -c 8 "$prefix/usr/share/icons/hicolor/256x256/apps/brisvane.png" | od -An -
 grep -q '^Exec=brisvane$' "$prefix/usr/share/applications/brisvane.desktop" || fail "desktop entry"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$prefix/usr/share/applications/brisvane.desktop"; fi
 if command -v man >/dev/null; then
-  for page in man6/brisvane.6 man1/brisvane-save.1 man6/brisvane-sim.6; do
+  for page in man6/brisvane.6.gz man1/brisvane-save.1.gz man6/brisvane-sim.6.gz; do
     MANWIDTH=80 man -l "$prefix/usr/share/man/$page" 2>&1 >/dev/null | grep -v '^$' && fail "man page $page warns"
   done
 fi
