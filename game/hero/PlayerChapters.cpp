@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/ParticleEffect.h"
@@ -298,6 +299,9 @@ engine::Routine PlayerController::ChapterIntroduction() {
         _onCameraMove = true;
     } else {
         GameData::SetOpeningWatched(true);
+        // The first run begins here rather than in a run's reset, so it takes the play speed here too:
+        // the rest of the introduction and the run go as they do after a chapter's clear.
+        engine::Time::SetTimeScale(kPlayTimeScale);
     }
     level->GenerateInitialBlock(chapter);
     level->MoveCenterObject();

@@ -287,6 +287,8 @@ public:
     static constexpr engine::Vec3 kIntroPosition{23.97f, 2.98f, -44.34f};
     static constexpr engine::Vec3 kNormalPosition{23.97f, 2.98f, -30.45f};
     static constexpr engine::Vec3 kBonusPosition{23.97f, 30.0f, -30.45f};
+    // Normal play runs at this time scale; the screens after a death at normal speed.
+    static constexpr float kPlayTimeScale = 2.5f;
 
 private:
     // Zero-or-short waits requested every physics step would make a routine per step; these few

@@ -31,8 +31,6 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
-// Normal play runs at this time scale; the screens after a death at normal speed.
-constexpr float kPlayTimeScale = 2.5f;
 // The delayed respawn, by name so that a restart can cancel it.
 constexpr const char* kRespawnCall = "RespawnPlayer";
 constexpr float kRespawnDelay = 2.0f;

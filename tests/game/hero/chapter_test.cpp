@@ -10,6 +10,7 @@
 #include "content/LevelLook.h"
 #include "engine/anim/PagePlayer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
@@ -348,6 +349,8 @@ TEST(Opening, PagesTurnWhenTheHintShowsAPauseHoldsThePageAndTheLastPageBeginsCha
     EXPECT_FALSE(GameData::GetOpeningWatched()) << "watched only once the introduction runs";
     ASSERT_TRUE(RunUntil(run, 60 * 10, [&] { return GameData::GetOpeningWatched(); }));
     ASSERT_TRUE(RunUntil(run, 60 * 20, [&] { return !run.Hero().GetChapterSequence(); }));
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), PlayerController::kPlayTimeScale)
+        << "the first run plays at the speed of every later run";
     EXPECT_EQ(level.GetChapter(), CHAPTER::Chapter1);
     EXPECT_TRUE(EventsOf("chapter").empty()) << "the first run keeps chapter 1";
     RunLog::End();
@@ -364,6 +367,8 @@ std::vector<Vec3> ChainAfterSkip(uint64_t seed) {
     EXPECT_FALSE(level.GetOpeningSceneStatus());
     EXPECT_TRUE(RunUntil(run, 60 * 10, [&] { return GameData::GetOpeningWatched(); }));
     EXPECT_TRUE(RunUntil(run, 60 * 20, [&] { return !run.Hero().GetChapterSequence(); }));
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), PlayerController::kPlayTimeScale)
+        << "the first run after a skipped opening plays at the speed of every later run";
     run.Frames(60);
     const auto opening = EventsOf("opening");
     EXPECT_EQ(opening.back()["action"], "skipped");
