@@ -1,6 +1,6 @@
 #include "engine/render/NullRenderer.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraReadback.h"
@@ -8,6 +8,20 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+namespace {
+
+// Sets pixels to count copies of an opaque colour (0 to 255 a channel). One memcpy a pixel through a
+// plain pointer: indexing the vector byte by byte keeps the compiler from turning it into wide stores,
+// ten times slower on a highlight's square.
+void FillOpaque(std::vector<uint8_t>& pixels, size_t count, const Vec4& c) {
+    const uint8_t px[4] = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b),
+                           255};
+    pixels.resize(count * 4);
+    uint8_t* out = pixels.data();
+    for (size_t i = 0; i < count; ++i) std::memcpy(out + 4 * i, px, 4);
+}
+
+}  // namespace
 
 NullRenderer::NullRenderer(int width, int height) {
     Screen::SetSize(width, height);
@@ -16,12 +30,8 @@ NullRenderer::NullRenderer(int width, int height) {
 void NullRenderer::RenderCamera(Camera& camera) {
     RenderTarget* target = camera.TargetTexture().get();
     if (!target || camera.ClearMode() != CameraClear::SolidColor) return;
-    Vec4 c = glm::clamp(camera.ClearColor(), Vec4(0), Vec4(1)) * 255.0f + 0.5f;
-    const uint8_t px[4] = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b),
-                           255};
-    std::vector<uint8_t>& cpu = target->CpuPixels();
-    cpu.resize(static_cast<size_t>(target->Width()) * target->Height() * 4);
-    for (size_t i = 0; i < cpu.size(); i += 4) std::copy(px, px + 4, &cpu[i]);
+    FillOpaque(target->CpuPixels(), static_cast<size_t>(target->Width()) * target->Height(),
+               glm::clamp(camera.ClearColor(), Vec4(0), Vec4(1)) * 255.0f + 0.5f);
 }
 
 std::shared_ptr<Texture> NullRenderer::ReadTarget(const RenderTarget& target, const PixelRect& rect) {
@@ -45,13 +55,7 @@ void NullRenderer::Render() {
         const bool solid = camera->ClearMode() == CameraClear::SolidColor;
         const Vec4 c =
             solid ? glm::clamp(camera->ClearColor(), Vec4(0), Vec4(1)) * 255.0f + 0.5f : Vec4(0, 0, 0, 255);
-        r->pixels.resize(static_cast<size_t>(r->rect.width) * r->rect.height * 4);
-        for (size_t i = 0; i < r->pixels.size(); i += 4) {
-            r->pixels[i] = static_cast<uint8_t>(c.r);
-            r->pixels[i + 1] = static_cast<uint8_t>(c.g);
-            r->pixels[i + 2] = static_cast<uint8_t>(c.b);
-            r->pixels[i + 3] = 255;
-        }
+        FillOpaque(r->pixels, static_cast<size_t>(r->rect.width) * r->rect.height, c);
         r->state = CameraReadback::State::Ready;
     }
     _readbacks.clear();

@@ -1,21 +1,44 @@
 #include "engine/render/PngWriter.h"
 
-#include <stb_image_write.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
+
+#include "engine/render/PngEncoder.h"
 
 namespace engine {
 namespace {
 
-// One worker, started on first use and joined at exit after the jobs left.
+// The bytes {0, 0, 0, 255} read as one pixel, whatever the byte order: or-ed in, they make it opaque.
+constexpr uint32_t kOpaque = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{0, 0, 0, 255});
+
+// Writes all of bytes to fd; false (errno set) when the system takes less.
+bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One worker, started on first use and joined at exit after the jobs left. It keeps its encoder, the
+// encoded bytes, the name of the file it writes and its queues from job to job, so that after the first it
+// allocates nothing of its own.
 class Worker {
 public:
     ~Worker() {
@@ -49,19 +72,22 @@ private:
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
             if (_jobs.empty()) return;
-            std::shared_ptr<PngWriter::Job> job = std::move(_jobs.front());
-            _jobs.pop_front();
+            // Everything queued so far, in order; the two lists swap so that both keep their room.
+            _batch.swap(_jobs);
             _busy = true;
             lock.unlock();
-            Encode(*job);
-            job->_done.store(true, std::memory_order_release);
+            for (const std::shared_ptr<PngWriter::Job>& job : _batch) {
+                Encode(*job);
+                job->_done.store(true, std::memory_order_release);
+            }
+            _batch.clear();
             lock.lock();
             _busy = false;
             if (_jobs.empty()) _idle.notify_all();
         }
     }
 
-    static void Encode(PngWriter::Job& job) {
+    void Encode(PngWriter::Job& job) {
         const int w = job.width, h = job.height;
         const size_t stride = static_cast<size_t>(w) * 4;
         if (w <= 0 || h <= 0 || job.rows.size() != stride * static_cast<size_t>(h)) {
@@ -69,47 +95,38 @@ private:
             return;
         }
         job.picture.resize(job.rows.size());
-        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
         for (int y = 0; y < h; ++y) {
             const uint8_t* src = &job.rows[(job.bottomUp ? static_cast<size_t>(h - 1 - y) : y) * stride];
             uint8_t* dst = &job.picture[static_cast<size_t>(y) * stride];
-            uint8_t* out = &rgb[static_cast<size_t>(y) * w * 3];
-            for (int x = 0; x < w; ++x, src += 4, dst += 4, out += 3) {
-                dst[0] = out[0] = src[0];
-                dst[1] = out[1] = src[1];
-                dst[2] = out[2] = src[2];
-                dst[3] = 255;
+            for (int x = 0; x < w; ++x) {
+                uint32_t px;
+                std::memcpy(&px, src + 4 * x, 4);
+                px |= kOpaque;
+                std::memcpy(dst + 4 * x, &px, 4);
             }
         }
         job.rows = {};
-        const std::string temp = job.path + ".part";
-        std::FILE* file = std::fopen(temp.c_str(), "wb");
-        if (!file) {
-            job.error = "cannot write " + temp + ": " + std::strerror(errno);
+        if (!_encoder.Encode(job.picture.data(), w, h, false, false, _png)) {
+            job.error = "cannot encode a " + std::to_string(w) + " x " + std::to_string(h) + " picture";
             return;
         }
-        struct Sink {
-            std::FILE* file;
-            bool ok = true;
-        } sink{file};
-        const int encoded = stbi_write_png_to_func(
-            [](void* ctx, void* data, int size) {
-                auto* s = static_cast<Sink*>(ctx);
-                if (std::fwrite(data, 1, static_cast<size_t>(size), s->file) != static_cast<size_t>(size))
-                    s->ok = false;
-            },
-            &sink, w, h, 3, rgb.data(), w * 3);
-        const bool closed = std::fclose(file) == 0;
-        std::error_code ec;
-        if (!encoded || !sink.ok || !closed) {
-            job.error = "cannot write " + temp + (encoded ? " (disk full?)" : " (encoding failed)");
-            std::filesystem::remove(temp, ec);
+        _temp.assign(job.path).append(".part");
+        const int fd = ::open(_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            job.error = "cannot write " + _temp + ": " + std::strerror(errno);
             return;
         }
-        std::filesystem::rename(temp, job.path, ec);
-        if (ec) {
-            job.error = "cannot replace " + job.path + ": " + ec.message();
-            std::filesystem::remove(temp, ec);
+        const bool wrote = WriteAll(fd, _png.data(), _png.size());
+        const int writeError = errno;
+        const bool closed = ::close(fd) == 0;
+        if (!wrote || !closed) {
+            job.error = "cannot write " + _temp + ": " + std::strerror(wrote ? errno : writeError);
+            ::unlink(_temp.c_str());
+            return;
+        }
+        if (::rename(_temp.c_str(), job.path.c_str()) != 0) {
+            job.error = "cannot replace " + job.path + ": " + std::strerror(errno);
+            ::unlink(_temp.c_str());
             return;
         }
         job.written = true;
@@ -117,10 +134,13 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
-    std::deque<std::shared_ptr<PngWriter::Job>> _jobs;
+    std::vector<std::shared_ptr<PngWriter::Job>> _jobs, _batch;
     std::thread _thread;
     bool _busy = false;
     bool _stop = false;
+    PngEncoder _encoder;
+    std::vector<uint8_t> _png;
+    std::string _temp;
 };
 
 Worker& TheWorker() {

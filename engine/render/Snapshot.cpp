@@ -1,11 +1,11 @@
 #include "engine/render/Snapshot.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <fstream>
 
 #include "engine/render/Camera.h"
+#include "engine/render/PngEncoder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
@@ -27,29 +27,9 @@ std::shared_ptr<Texture> TakeSquareSnapshot(Camera& camera) {
 }
 
 std::vector<uint8_t> EncodePng(const Texture& texture, bool keepAlpha) {
+    // A texture holds width x height pixels; an empty one encodes to nothing.
     std::vector<uint8_t> out;
-    const int w = texture.Width(), h = texture.Height();
-    if (w <= 0 || h <= 0) return out;
-    const std::vector<uint8_t>& px = texture.Pixels();
-    std::vector<uint8_t> rgb;
-    const uint8_t* data = px.data();
-    int comp = 4;
-    if (!keepAlpha) {
-        rgb.resize(static_cast<size_t>(w) * h * 3);
-        for (size_t i = 0, j = 0; i < px.size(); i += 4, j += 3) {
-            rgb[j] = px[i];
-            rgb[j + 1] = px[i + 1];
-            rgb[j + 2] = px[i + 2];
-        }
-        data = rgb.data();
-        comp = 3;
-    }
-    stbi_write_png_to_func(
-        [](void* ctx, void* bytes, int size) {
-            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-            o->insert(o->end(), static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + size);
-        },
-        &out, w, h, comp, data, w * comp);
+    PngEncoder().Encode(texture.Pixels().data(), texture.Width(), texture.Height(), false, keepAlpha, out);
     return out;
 }
 

@@ -176,11 +176,16 @@ TEST_F(PngWriterTest, AFailedWriteKeepsTheOldPictureAndSaysWhy) {
         size_t bytes;
         std::string path;
         const char* why;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {2, 2, 15, path, "do not match"},
         {0, 2, 0, path, "do not match"},
         {2, 2, 16, folder + "/missing/shot.png", "cannot write"},
     };
+    // A full disk: the file written beside the picture leads to a device that takes nothing.
+    std::error_code ec;
+    std::filesystem::create_symlink("/dev/full", path + ".part", ec);
+    if (!ec) cases.push_back({2, 2, 16, path, "No space left"});
     for (const Case& c : cases) {
         auto job = PngWriter::Write(c.w, c.h, std::vector<uint8_t>(c.bytes, 7), true, c.path);
         PngWriter::WaitIdle();
@@ -189,6 +194,7 @@ TEST_F(PngWriterTest, AFailedWriteKeepsTheOldPictureAndSaysWhy) {
         EXPECT_NE(job->error.find(c.why), std::string::npos) << job->error;
     }
     EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".part"))) << "cleared away";
 }
 
 }  // namespace
