@@ -1,6 +1,5 @@
 #include "game/bonus/BonusPlayerController.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -25,15 +24,6 @@ BonusPlayerController* BonusPlayerController::_sharedInstance = nullptr;
 namespace {
 constexpr const char* kCoinSound = "Sounds/SFX/sfx_coin";
 
-std::string CostumeChild(int costume) {
-    return "costume-" + std::to_string(costume + 1);
-}
-
-bool HasIdleAura(int costume) {
-    const auto& list = Constants::_idleEffectHeroNumber;
-    return std::find(list.begin(), list.end(), costume) != list.end();
-}
-
 float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
 }
@@ -41,13 +31,8 @@ float Sign(float v) {
 
 BonusPlayerController::BonusPlayerController() : BonusPlayerController(SceneLinks{}) {}
 
-BonusPlayerController::BonusPlayerController(SceneLinks links)
-    : _cosutmes(std::move(links.costumes)),
-      _playerReady(engine::Animator::StringToHash("PlayerReady")),
-      _playerJump(engine::Animator::StringToHash("PlayerJump")),
-      _playerIdle(engine::Animator::StringToHash("PlayerIdle")) {
+BonusPlayerController::BonusPlayerController(SceneLinks links) : _cosutmes(std::move(links.costumes)) {
     _sharedInstance = this;
-    _effects.reserve(PlayerController::kEffectCount);
 }
 
 BonusPlayerController::~BonusPlayerController() {
@@ -104,47 +89,6 @@ void BonusPlayerController::SetSelectedCostume(SceneObject* hero) {
     GetHeroEffects(hero, costume);
 }
 
-void BonusPlayerController::GetHeroEffects(SceneObject* hero, int costume) {
-    _effects.clear();
-    const std::string root = CostumeChild(costume);
-    SceneObject* trail = hero ? hero->Find(root + PlayerController::kFlightTrailPath) : nullptr;
-    _flightTrail = trail ? trail->GetComponent<engine::Trail>() : nullptr;
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(0);
-    for (const char* suffix : PlayerController::kEffectPaths) {
-        SceneObject* at = hero ? hero->Find(root + suffix) : nullptr;
-        _effects.emplace_back(at ? at->GetComponentInChildren<engine::ParticleEffect>(true) : nullptr);
-    }
-    for (auto& effect : _effects)
-        if (engine::ParticleEffect* e = effect.Get())
-            e->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
-    if (HasIdleAura(costume)) PlayIdleEffect(0);
-}
-
-engine::ParticleEffect* BonusPlayerController::GetEffect(int i) const {
-    if (i < 0 || i >= static_cast<int>(_effects.size())) return nullptr;
-    return _effects[static_cast<size_t>(i)].Get();
-}
-
-void BonusPlayerController::PlayEffect(int index) {
-    engine::ParticleEffect* e = GetEffect(index);
-    if (!e) return;
-    // A finished burst plays again from its start; a looping effect already playing carries on.
-    if (!e->IsEmitting()) e->Stop(true);
-    e->Play(true);
-}
-
-void BonusPlayerController::StopEffect(int index) {
-    if (engine::ParticleEffect* e = GetEffect(index)) e->Stop(true);
-}
-
-void BonusPlayerController::PlayFlightTrail() {
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(1);
-}
-
-void BonusPlayerController::StopFlightTrail() {
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(0);
-}
-
 // ---- Input ----
 
 void BonusPlayerController::OnPress() {
@@ -165,10 +109,7 @@ void BonusPlayerController::OnRelease() {
 
 void BonusPlayerController::FixedUpdate() {
     if (_isPressed) {
-        if (_powerValue >= Constants::_maxPowerValue)
-            _powerValue = Constants::_maxPowerValue;
-        else
-            _powerValue += Constants::_powerUpValue;
+        ChargePower();
         if (testAnimation) {
             PlayTensionEffect(0);
             PlayerReadyToJump(0, 0);
@@ -193,13 +134,7 @@ LaunchData BonusPlayerController::CalculateLaunchData(float power) const {
 }
 
 void BonusPlayerController::DrawPath() {
-    const Vec3 v = CalculateLaunchData(_powerValue).initialVelocity;
-    const Vec3 p = GetTransform().Position();
-    const Vec3 g(0, Constants::_gravity, 0);
-    for (int i = 1; i <= 30; ++i) {
-        const float t = static_cast<float>(i) / 30.0f;
-        _drawnPath[static_cast<size_t>(i - 1)] = p + v * t + g * (t * t / 2);
-    }
+    SampleArc(GetTransform().Position(), CalculateLaunchData(_powerValue).initialVelocity);
 }
 
 engine::Routine BonusPlayerController::JumpAcition() {
@@ -235,32 +170,7 @@ void BonusPlayerController::OnTriggerStart(engine::BoxVolume& other) {
     BonusStageController::LogBonus("coin");
 }
 
-// ---- Waits of the jump and its effects ----
-
-void BonusPlayerController::PlayerReadyToJump(float time, float) {
-    Defer(Deferred::ReadyToJump, time);
-}
-void BonusPlayerController::PlayerJump(float time) {
-    Defer(Deferred::Jump, time);
-}
-void BonusPlayerController::PlayerIdle(float time) {
-    Defer(Deferred::Idle, time);
-}
-void BonusPlayerController::PlayTensionEffect(float time) {
-    Defer(Deferred::PlayTension, time);
-}
-void BonusPlayerController::StopTensionEffect(float time) {
-    Defer(Deferred::StopTension, time);
-}
-void BonusPlayerController::PlayAirEffect(float time) {
-    Defer(Deferred::PlayAir, time);
-}
-void BonusPlayerController::PlayIdleEffect(float time) {
-    Defer(Deferred::PlayIdle, time);
-}
-void BonusPlayerController::PlayGetCoinEffect(float time) {
-    Defer(Deferred::PlayGetCoin, time);
-}
+// ---- Repeated waits ----
 
 void BonusPlayerController::Defer(Deferred action, float time) {
     const auto step = DeferredSteps<Deferred>::Make(action, time);
@@ -279,41 +189,7 @@ void BonusPlayerController::Defer(Deferred action, float time) {
 }
 
 void BonusPlayerController::Update() {
-    _deferred.RunDue([this](Deferred action) { RunDeferred(action); });
-}
-
-void BonusPlayerController::RunDeferred(Deferred action) {
-    engine::Animator* animator = _playerAnimator.Get();
-    switch (action) {
-        case Deferred::ReadyToJump:
-            if (animator) animator->SetFloat(_playerReady, _powerValue);
-            break;
-        case Deferred::Jump:
-            if (animator) animator->SetTrigger(_playerJump);
-            break;
-        case Deferred::Idle:
-            if (animator) animator->SetTrigger(_playerIdle);
-            break;
-        case Deferred::PlayTension:
-            // The charge effect grows with the power, as the main hero's does.
-            if (engine::ParticleEffect* e = GetEffect(PlayerController::kTensionEffect))
-                e->Owner()->GetTransform().SetLocalScale(Vec3(
-                    0.5f + std::min(_powerValue, Constants::_maxPowerValue) / Constants::_maxPowerValue));
-            PlayEffect(PlayerController::kTensionEffect);
-            break;
-        case Deferred::StopTension:
-            StopEffect(PlayerController::kTensionEffect);
-            break;
-        case Deferred::PlayAir:
-            PlayEffect(PlayerController::kAirEffect);
-            break;
-        case Deferred::PlayIdle:
-            PlayEffect(PlayerController::kIdleEffect);
-            break;
-        case Deferred::PlayGetCoin:
-            PlayEffect(PlayerController::kGetCoinEffect);
-            break;
-    }
+    RunDueSteps();
 }
 
 void BonusPlayerController::Describe(nlohmann::json& out) const {

@@ -4,11 +4,8 @@
 // adds two to the stage's coins. No judgement, hearts, monsters or death. Its costume and effects are
 // built as the main hero's are.
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
@@ -16,15 +13,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/render/ParticleEffect.h"
-#include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
-#include "game/common/DeferredSteps.h"
+#include "game/common/HeroFigure.h"
 #include "game/hero/PlayerController.h"
 
 namespace brisvane {
 
-class BonusPlayerController : public engine::Component {
+class BonusPlayerController : public engine::Component, public HeroFigure {
 public:
     struct SceneLinks {
         // The costume templates, indexed by costume number.
@@ -63,77 +58,35 @@ public:
     LaunchData CalculateLaunchData(float power) const;
     // Samples the first second of the predicted arc into DrawnPath().
     void DrawPath();
-    const std::array<engine::Vec3, 30>& DrawnPath() const { return _drawnPath; }
     engine::Routine JumpAcition();
 
-    // ---- Appearance and effects ----
+    // ---- Appearance (its effects, trail and waits are HeroFigure's) ----
     void SetSelectedCostume(engine::SceneObject* hero);
-    void GetHeroEffects(engine::SceneObject* hero, int costume);
-    void PlayFlightTrail();
-    void StopFlightTrail();
-    // Wait time seconds, then: "PlayerReady" to the power, "PlayerJump", "PlayerIdle", the charge effect on
-    // or off, the air, idle or coin effect.
-    void PlayerReadyToJump(float time, float value);
-    void PlayerJump(float time);
-    void PlayerIdle(float time);
-    void PlayTensionEffect(float time);
-    void StopTensionEffect(float time);
-    void PlayAirEffect(float time);
-    void PlayIdleEffect(float time);
-    void PlayGetCoinEffect(float time);
 
     // ---- State for the drivers, tests and dumps ----
-    float GetPowerValue() const { return _powerValue; }
     bool IsJumping() const { return _isJumping; }
     bool IsPressed() const { return _isPressed; }
     void SetDebugPath(bool on) { debugPath = on; }
     void SetTestAnimation(bool on) { testAnimation = on; }
     engine::PhysicsBody* GetRigidbody() const { return _playerRigidbody.Get(); }
     engine::BoxVolume* GetBoxCollider() const { return _playerBoxCollider.Get(); }
-    engine::Animator* GetAnimator() const { return _playerAnimator.Get(); }
-    engine::Trail* GetFlightTrail() const { return _flightTrail.Get(); }
-    engine::ParticleEffect* GetEffect(int i) const;
-    size_t EffectCount() const { return _effects.size(); }
     // The velocity the last launch set.
     const engine::Vec3& GetLastLaunchVelocity() const { return _lastLaunchVelocity; }
 
 private:
-    // Actions a zero or short wait defers; they run from Update in the order asked for.
-    enum class Deferred : uint8_t {
-        ReadyToJump,
-        Jump,
-        Idle,
-        PlayTension,
-        StopTension,
-        PlayAir,
-        PlayIdle,
-        PlayGetCoin
-    };
-    void Defer(Deferred action, float time);
-    void RunDeferred(Deferred action);
-    void PlayEffect(int index);
-    void StopEffect(int index);
+    // Charging's repeats are dropped while nothing else was asked for after them.
+    void Defer(Deferred action, float time) override;
     static bool GameStarted();
 
     std::vector<engine::Prefab> _cosutmes;
     engine::Ref<engine::PhysicsBody> _playerRigidbody;
     engine::Ref<engine::BoxVolume> _playerBoxCollider;
-    engine::Ref<engine::Animator> _playerAnimator;
-    engine::Ref<engine::Trail> _flightTrail;
-    std::vector<engine::Ref<engine::ParticleEffect>> _effects;
-    int _playerReady = 0;
-    int _playerJump = 0;
-    int _playerIdle = 0;
-    float _powerValue = 0;
     bool _isJumping = false;
     bool _isPressed = false;
     bool debugPath = false;
     // Drives the charge effect and the crouch.
     bool testAnimation = true;
     int _costumeShown = -1;
-
-    DeferredSteps<Deferred> _deferred;
-    std::array<engine::Vec3, 30> _drawnPath{};
     engine::Vec3 _lastLaunchVelocity{0};
 };
 

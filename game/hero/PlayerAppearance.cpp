@@ -1,6 +1,5 @@
 // The hero's costume, its effects and trail, and the friction it lands with.
 
-#include <algorithm>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -13,31 +12,12 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Trail.h"
 #include "game/audio/AudioManager.h"
-#include "game/common/Constants.h"
 #include "game/hero/PlayerController.h"
 #include "game/progress/GameData.h"
 
 namespace brisvane {
 
 using engine::SceneObject;
-
-const std::array<const char*, PlayerController::kEffectCount> PlayerController::kEffectPaths = {
-    "/Hero_FX/Fx_Idle",           "/Hero_FX/Fx_Tension",      "/Hero_FX/Fx_Air",
-    "/Hero_FX/Fx_Landing_Normal", "/Hero_FX/Fx_Landing_Good", "/Hero_FX/Fx_Landing_Excellent",
-    "/Hero_FX/Fx_HeroAttack",     "/Hero_FX/Fx_HeroAttacked", "/Hero_FX/Fx_Resurrection",
-    "/Hero_FX/Fx_LostHeart",      "/Hero_FX/Get_Coin",        "/Hero_FX/Get_Heart",
-};
-
-namespace {
-std::string CostumeChild(int costume) {
-    return "costume-" + std::to_string(costume + 1);
-}
-
-bool HasIdleAura(int costume) {
-    const auto& list = Constants::_idleEffectHeroNumber;
-    return std::find(list.begin(), list.end(), costume) != list.end();
-}
-}  // namespace
 
 void PlayerController::CreateSelectedHero(int index) {
     // A rebuild ends any chapter sequence under way, and the hero no longer rides a prison.
@@ -104,22 +84,6 @@ void PlayerController::SetSelectedCostume(SceneObject* hero) {
     GetHeroEffects(hero, costume);
 }
 
-void PlayerController::GetHeroEffects(SceneObject* hero, int costume) {
-    _effects.clear();
-    const std::string root = CostumeChild(costume);
-    SceneObject* trail = hero ? hero->Find(root + kFlightTrailPath) : nullptr;
-    _flightTrail = trail ? trail->GetComponent<engine::Trail>() : nullptr;
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(0);
-    for (const char* suffix : kEffectPaths) {
-        SceneObject* at = hero ? hero->Find(root + suffix) : nullptr;
-        _effects.emplace_back(at ? at->GetComponentInChildren<engine::ParticleEffect>(true) : nullptr);
-    }
-    for (auto& effect : _effects)
-        if (engine::ParticleEffect* e = effect.Get())
-            e->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
-    if (HasIdleAura(costume)) PlayIdleEffect(0);
-}
-
 void PlayerController::SetCustomPhysics(bool isOn) {
     engine::BoxVolume* box = _playerBoxCollider.Get();
     if (!box) return;
@@ -132,37 +96,6 @@ void PlayerController::SetCustomPhysics(bool isOn) {
         isOn ? engine::PhysicsMaterialCombine::Average : engine::PhysicsMaterialCombine::Minimum;
 }
 
-engine::ParticleEffect* PlayerController::GetEffect(int i) const {
-    if (i < 0 || i >= static_cast<int>(_effects.size())) return nullptr;
-    return _effects[static_cast<size_t>(i)].Get();
-}
-
-void PlayerController::PlayEffect(int index) {
-    engine::ParticleEffect* e = GetEffect(index);
-    if (!e) return;
-    // A finished burst plays again from its start; a looping effect already playing carries on.
-    if (!e->IsEmitting()) e->Stop(true);
-    e->Play(true);
-}
-
-void PlayerController::StopEffect(int index) {
-    if (engine::ParticleEffect* e = GetEffect(index)) e->Stop(true);
-}
-
-void PlayerController::PlayFlightTrail() {
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(1);
-}
-
-void PlayerController::StopFlightTrail() {
-    if (engine::Trail* t = _flightTrail.Get()) t->SetTime(0);
-}
-
-void PlayerController::PlayIdleEffect(float time) {
-    Defer(Deferred::PlayIdle, time);
-}
-void PlayerController::PlayAirEffect(float time) {
-    Defer(Deferred::PlayAir, time);
-}
 void PlayerController::PlayAttackEffect(float time) {
     Defer(Deferred::PlayAttack, time);
 }
@@ -171,9 +104,6 @@ void PlayerController::PlayAttackedEffect(float time) {
 }
 void PlayerController::PlayLostHeartEffect(float time) {
     Defer(Deferred::PlayLostHeart, time);
-}
-void PlayerController::PlayGetCoinEffect(float time) {
-    Defer(Deferred::PlayGetCoin, time);
 }
 void PlayerController::PlayGetHeartEffect(float time) {
     Defer(Deferred::PlayGetHeart, time);

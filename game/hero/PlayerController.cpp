@@ -63,9 +63,6 @@ PlayerController::PlayerController() : PlayerController(SceneLinks{}) {}
 
 PlayerController::PlayerController(SceneLinks links)
     : _links(std::move(links)),
-      _playerReady(engine::Animator::StringToHash("PlayerReady")),
-      _playerJump(engine::Animator::StringToHash("PlayerJump")),
-      _playerIdle(engine::Animator::StringToHash("PlayerIdle")),
       _blockIdle(engine::Animator::StringToHash("Idle")),
       _blockJump(engine::Animator::StringToHash("Jump")),
       _blockJumpSpeed(engine::Animator::StringToHash("JumpSpeed")) {
@@ -76,7 +73,6 @@ PlayerController::PlayerController(SceneLinks links)
     _cosutmes = std::move(_links.costumes);
     _startButton = _links.startButton;
     _playerStartingRotation = engine::EulerToQuat({0, 180, 0});
-    _effects.reserve(kEffectCount);
 }
 
 PlayerController::~PlayerController() {
@@ -156,10 +152,7 @@ void PlayerController::FixedUpdate() {
         _isJumping = true;
         _isPressed = false;
     } else if (_isPressed) {
-        if (_powerValue >= Constants::_maxPowerValue)
-            _powerValue = Constants::_maxPowerValue;
-        else
-            _powerValue += Constants::_powerUpValue;
+        ChargePower();
         if (_playerAnimation) {
             PlayTensionEffect(0);
             SetBlockJumpSpeed(_powerValue);
@@ -220,13 +213,7 @@ void PlayerController::DirectLaunch(engine::PhysicsBody* rigid, const Vec3& bloc
 }
 
 void PlayerController::DrawPath() {
-    const Vec3 v = CalculateLaunchData(_powerValue).initialVelocity;
-    const Vec3 p = GetTransform().Position();
-    const Vec3 g(0, Constants::_gravity, 0);
-    for (int i = 1; i <= 30; ++i) {
-        const float t = static_cast<float>(i) / 30.0f;
-        _drawnPath[static_cast<size_t>(i - 1)] = p + v * t + g * (t * t / 2);
-    }
+    SampleArc(GetTransform().Position(), CalculateLaunchData(_powerValue).initialVelocity);
 }
 
 void PlayerController::SetPlayerDirection(bool direction, bool lastBlock) {
@@ -261,23 +248,7 @@ void PlayerController::LogLaunch(const Vec3& velocity) const {
     RunLog::Record(std::move(e));
 }
 
-// ---- Waits of the jump and its effects ----
-
-void PlayerController::PlayerReadyToJump(float time, float) {
-    Defer(Deferred::ReadyToJump, time);
-}
-void PlayerController::PlayerJump(float time) {
-    Defer(Deferred::Jump, time);
-}
-void PlayerController::PlayerIdle(float time) {
-    Defer(Deferred::Idle, time);
-}
-void PlayerController::PlayTensionEffect(float time) {
-    Defer(Deferred::PlayTension, time);
-}
-void PlayerController::StopTensionEffect(float time) {
-    Defer(Deferred::StopTension, time);
-}
+// ---- Tweens, and which repeated waits are dropped ----
 
 void PlayerController::PauseAllTweens() {
     engine::Tweens().PauseAll();
@@ -320,53 +291,7 @@ void PlayerController::Defer(Deferred action, float time) {
 }
 
 void PlayerController::Update() {
-    _deferred.RunDue([this](Deferred action) { RunDeferred(action); });
-}
-
-void PlayerController::RunDeferred(Deferred action) {
-    engine::Animator* animator = _playerAnimator.Get();
-    switch (action) {
-        case Deferred::ReadyToJump:
-            if (animator) animator->SetFloat(_playerReady, _powerValue);
-            break;
-        case Deferred::Jump:
-            if (animator) animator->SetTrigger(_playerJump);
-            break;
-        case Deferred::Idle:
-            if (animator) animator->SetTrigger(_playerIdle);
-            break;
-        case Deferred::PlayTension:
-            // The charge effect grows with the power: a faint ring at first, a wide swirl at full charge.
-            if (engine::ParticleEffect* e = GetEffect(kTensionEffect))
-                e->Owner()->GetTransform().SetLocalScale(engine::Vec3(
-                    0.5f + std::min(_powerValue, Constants::_maxPowerValue) / Constants::_maxPowerValue));
-            PlayEffect(kTensionEffect);
-            break;
-        case Deferred::StopTension:
-            StopEffect(kTensionEffect);
-            break;
-        case Deferred::PlayIdle:
-            PlayEffect(kIdleEffect);
-            break;
-        case Deferred::PlayAir:
-            PlayEffect(kAirEffect);
-            break;
-        case Deferred::PlayAttack:
-            PlayEffect(kHeroAttackEffect);
-            break;
-        case Deferred::PlayAttacked:
-            PlayEffect(kHeroAttackedEffect);
-            break;
-        case Deferred::PlayLostHeart:
-            PlayEffect(kLostHeartEffect);
-            break;
-        case Deferred::PlayGetCoin:
-            PlayEffect(kGetCoinEffect);
-            break;
-        case Deferred::PlayGetHeart:
-            PlayEffect(kGetHeartEffect);
-            break;
-    }
+    RunDueSteps();
 }
 
 // ---- The block under the hero ----

@@ -23,7 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Trail.h"
 #include "engine/routine/Routine.h"
-#include "game/common/DeferredSteps.h"
+#include "game/common/HeroFigure.h"
 #include "game/level/EncounterTarget.h"
 #include "game/level/HeroFacts.h"
 
@@ -40,7 +40,10 @@ struct DirectLaunchData {
     float timeToTarget = 0;
 };
 
-class PlayerController : public engine::Component, public HeroFacts, public EncounterTarget {
+class PlayerController : public engine::Component,
+                         public HeroFacts,
+                         public EncounterTarget,
+                         public HeroFigure {
 public:
     // What the game scene wires into the hero.
     struct SceneLinks {
@@ -51,28 +54,6 @@ public:
         // Makes sure the process-wide game manager exists (it lives above the hero).
         std::function<void()> ensureGameManager;
     };
-
-    // Number of effects every costume brings, in the order of EffectIndex.
-    static constexpr int kEffectCount = 12;
-    // Indices into the effect list.
-    enum EffectIndex : int {
-        kIdleEffect = 0,
-        kTensionEffect = 1,
-        kAirEffect = 2,
-        kLandingNormalEffect = 3,
-        kLandingGoodEffect = 4,
-        kLandingExcellentEffect = 5,
-        kHeroAttackEffect = 6,
-        kHeroAttackedEffect = 7,
-        kResurrectionEffect = 8,
-        kLostHeartEffect = 9,
-        kGetCoinEffect = 10,
-        kGetHeartEffect = 11,
-    };
-    // Path suffixes of the effects after "costume-N"; the air effect and the trail are named by the
-    // costume templates.
-    static const std::array<const char*, kEffectCount> kEffectPaths;
-    static constexpr const char* kFlightTrailPath = "/Hero_FX/Fx_Trail";
 
     // The one hero of the game scene, or nullptr.
     static PlayerController* _sharedInstance;
@@ -114,19 +95,12 @@ public:
                                                const engine::Vec3& block) const;
     // Samples the first second of the predicted arc into DrawnPath().
     void DrawPath();
-    const std::array<engine::Vec3, 30>& DrawnPath() const { return _drawnPath; }
     // Turns the hero toward the next block (-X when direction, else +Z) and shows the guide.
     void SetPlayerDirection(bool direction, bool lastBlock);
 
     // ---- Routines of the jump ----
+    // (The waits of the crouch, the jump and the charge effect are HeroFigure's.)
     engine::Routine JumpAcition();
-    // Wait, then set "PlayerReady" to the power, fire "PlayerJump", or fire "PlayerIdle".
-    void PlayerReadyToJump(float time, float value);
-    void PlayerJump(float time);
-    void PlayerIdle(float time);
-    // Wait, then start or stop the charge effect (effect 1).
-    void PlayTensionEffect(float time);
-    void StopTensionEffect(float time);
     // Every running tween of the game.
     static void PauseAllTweens();
     static void ResumeAllTweens();
@@ -136,18 +110,12 @@ public:
     void CreateSelectedHero(int index);
     // Activates the new costume copy and takes its body, box, state machine and effects.
     void SetSelectedCostume(engine::SceneObject* hero);
-    // Collects the twelve effects of the copy (entries the costume lacks stay empty).
-    void GetHeroEffects(engine::SceneObject* hero, int costume);
     // Friction for normal landings (true) or for encounters (false).
     void SetCustomPhysics(bool isOn);
-    void PlayFlightTrail();
-    void StopFlightTrail();
-    void PlayIdleEffect(float time);
-    void PlayAirEffect(float time);
+    // (The effects, the trail and the idle, air and coin effects are HeroFigure's.)
     void PlayAttackEffect(float time);
     void PlayAttackedEffect(float time) override;
     void PlayLostHeartEffect(float time) override;
-    void PlayGetCoinEffect(float time);
     void PlayGetHeartEffect(float time);
     engine::Routine PlayResurrectionEffect(float time);
 
@@ -259,7 +227,6 @@ public:
     bool GetRestarted() const { return _isRestarted; }
 
     // ---- State the other hero parts, the drivers and tests read ----
-    float GetPowerValue() const { return _powerValue; }
     bool IsJumping() const { return _isJumping; }
     bool IsPressed() const { return _isPressed; }
     // The camera follows the course's centre while set, and the hero in a chapter's end sequence.
@@ -274,11 +241,6 @@ public:
     float GetLastDistance() const { return _pDistance; }
     engine::PhysicsBody* GetRigidbody() const { return _playerRigidbody.Get(); }
     engine::BoxVolume* GetBoxCollider() const { return _playerBoxCollider.Get(); }
-    engine::Animator* GetAnimator() const { return _playerAnimator.Get(); }
-    engine::Trail* GetFlightTrail() const { return _flightTrail.Get(); }
-    // Effect i of the current costume, or nullptr.
-    engine::ParticleEffect* GetEffect(int i) const;
-    size_t EffectCount() const { return _effects.size(); }
     const engine::Vec3& GetStartingPosition() const { return _playerStartingPosition; }
     // The first charged power of a launch and its velocity, as the last launch used them.
     float GetLastLaunchPower() const { return _lastLaunchPower; }
@@ -291,26 +253,8 @@ public:
     static constexpr float kPlayTimeScale = 2.5f;
 
 private:
-    // Zero-or-short waits requested every physics step would make a routine per step; these few
-    // actions wait in a fixed queue instead and run from Update in the order they were asked for.
-    enum class Deferred : uint8_t {
-        ReadyToJump,
-        Jump,
-        Idle,
-        PlayTension,
-        StopTension,
-        PlayIdle,
-        PlayAir,
-        PlayAttack,
-        PlayAttacked,
-        PlayLostHeart,
-        PlayGetCoin,
-        PlayGetHeart
-    };
-    void Defer(Deferred action, float time);
-    void RunDeferred(Deferred action);
-    void PlayEffect(int index);
-    void StopEffect(int index);
+    // A repeat is dropped only when nothing that must keep its order with it was asked for after it.
+    void Defer(Deferred action, float time) override;
 
     // The box volume of the current block (on it or its children), or nullptr.
     engine::BoxVolume* CurrentBlockVolume() const;
@@ -371,18 +315,11 @@ private:
     std::vector<engine::Prefab> _cosutmes;
     engine::Ref<engine::PhysicsBody> _playerRigidbody;
     engine::Ref<engine::BoxVolume> _playerBoxCollider;
-    engine::Ref<engine::Animator> _playerAnimator;
-    int _playerReady = 0;
-    int _playerJump = 0;
-    int _playerIdle = 0;
     int _blockIdle = 0;
     int _blockJump = 0;
     int _blockJumpSpeed = 0;
     engine::Ref<engine::SceneObject> _startButton;
-    engine::Ref<engine::Trail> _flightTrail;
-    std::vector<engine::Ref<engine::ParticleEffect>> _effects;
     engine::Ref<engine::SceneObject> _forceObject;
-    float _powerValue = 0;
     bool _isJumping = false;
     bool _isPressed = false;
     bool _onCameraMove = false;
@@ -435,8 +372,6 @@ private:
     // The pending switch-off after a side touch (0: none).
     uint64_t _checkOnBlockRoutine = 0;
 
-    DeferredSteps<Deferred> _deferred;
-    std::array<engine::Vec3, 30> _drawnPath{};
     float _lastLaunchPower = 0;
     // The costume's model root (sinks with the block top while charging) and its number.
     engine::Ref<engine::SceneObject> _modelRoot;
