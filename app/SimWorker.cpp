@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "engine/render/PngWriter.h"
+
 namespace brisvane {
 
 bool ParseSimRequest(const std::string& line, std::string& log, std::vector<std::string>& args) {
@@ -49,8 +51,14 @@ int ServeSimRuns(const std::function<int(const std::vector<std::string>&)>& run)
                 dup2(out >= 0 ? out : null, STDOUT_FILENO);
                 dup2(out >= 0 ? out : null, STDERR_FILENO);
                 close(answers);
-                // exit, not _exit: a run ends as the program does, with its files flushed.
-                std::exit(run(args));
+                const int status = run(args);
+                // The run's files are whole once its pictures are written and its streams flushed; the
+                // rest (heap, caches, the audio device's thread) the system takes back faster than the
+                // exit handlers would free it one by one.
+                engine::PngWriter::WaitIdle();
+                std::cout.flush();
+                std::fflush(nullptr);
+                _exit(status);
             }
             int status = 0;
             if (pid < 0) {

@@ -1,8 +1,9 @@
 #pragma once
 // The balancing simulator's worker: one long-lived game process that plays many runs, each in a child
 // forked from it. The worker starts once (program load, libraries, static set-up), so runs skip that
-// cost, and each child begins from the same untouched process state, so a run's figures depend only on
-// its own arguments, never on the runs before it.
+// cost, and each child begins from the same process state (what the worker made once before its first
+// run, the same for every run), so a run's figures depend only on its own arguments, never on the runs
+// before it. A child ends at once after its run, its files written whole, without freeing its memory.
 //
 // Requests come one a line on standard input: the run's log file, then the game's arguments, separated
 // by tabs. For each the worker answers one line on standard output: the run's exit status, or "signal N"

@@ -29,6 +29,7 @@
 #include "game/progress/GameData.h"
 #include "game/progress/GameServiceManager.h"
 #include "game/replay/ReplayCheck.h"
+#include "game/replay/ReplayKey.h"
 #include "game/replay/ReplayListUI.h"
 #include "game/replay/ReplayStore.h"
 
@@ -193,10 +194,21 @@ int RunGame(const std::vector<std::string>& args) {
     return status;
 }
 
+// The simulator's worker makes once what every run would make alike for itself: each run forked from it
+// starts with the content's shared pictures and a running secure random source.
+void PrepareSimRuns() {
+    brisvane::content::RegisterAll();
+    brisvane::content::MakeSharedPictures();
+    brisvane::ReplayKey::StartRandom();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == brisvane::kSimWorkerFlag) return brisvane::ServeSimRuns(RunGame);
+    if (!args.empty() && args[0] == brisvane::kSimWorkerFlag) {
+        PrepareSimRuns();
+        return brisvane::ServeSimRuns(RunGame);
+    }
     return RunGame(args);
 }

@@ -5,7 +5,9 @@
 #include "content/CostumeScreens.h"
 #include "content/Costumes.h"
 #include "content/GameScene.h"
+#include "content/HudPictures.h"
 #include "content/InGameDisplay.h"
+#include "content/MenuIcons.h"
 #include "content/MenuScreens.h"
 #include "content/PlaceholderScene.h"
 #include "content/RunEffects.h"
@@ -24,6 +26,19 @@ void RegisterAll() {
     RegisterBonusScene();
     RegisterMenuPreviews();
     RegisterRunEffects();
+}
+
+void MakeSharedPictures() {
+    MusicOnIcon();
+    MusicOffIcon();
+    SoundOnIcon();
+    SoundOffIcon();
+    CloseIcon();
+    CheckIcon();
+    HeartOnPicture();
+    HeartOffPicture();
+    CoinPicture();
+    KeepLandingTexts();
 }
 
 const char* FirstScene() {

@@ -138,13 +138,11 @@ Shape SlashGap() {
     return [](Vec2 p) { return Stroke(p, {22, 22}, {106, 106}, 13); };
 }
 
-}  // namespace
-
-std::shared_ptr<engine::Texture> MusicOnIcon() {
+std::shared_ptr<engine::Texture> DrawMusicOnIcon() {
     return Draw(Note());
 }
 
-std::shared_ptr<engine::Texture> MusicOffIcon() {
+std::shared_ptr<engine::Texture> DrawMusicOffIcon() {
     return Draw({[](Vec2 p) {
                      float d = 1e9f;
                      for (const Shape& s : Note()) d = std::min(d, s(p));
@@ -153,21 +151,21 @@ std::shared_ptr<engine::Texture> MusicOffIcon() {
                  Slash()});
 }
 
-std::shared_ptr<engine::Texture> SoundOnIcon() {
+std::shared_ptr<engine::Texture> DrawSoundOnIcon() {
     std::vector<Shape> shapes = Speaker();
     shapes.push_back([](Vec2 p) { return Arc(p, {66, 64}, 20, 4.5f, -50, 50); });
     shapes.push_back([](Vec2 p) { return Arc(p, {66, 64}, 38, 4.5f, -50, 50); });
     return Draw(shapes);
 }
 
-std::shared_ptr<engine::Texture> SoundOffIcon() {
+std::shared_ptr<engine::Texture> DrawSoundOffIcon() {
     std::vector<Shape> shapes = Speaker();
     shapes.push_back([](Vec2 p) { return Stroke(p, {82, 46}, {110, 82}, 5); });
     shapes.push_back([](Vec2 p) { return Stroke(p, {82, 82}, {110, 46}, 5); });
     return Draw(shapes);
 }
 
-std::shared_ptr<engine::Texture> CloseIcon() {
+std::shared_ptr<engine::Texture> DrawCloseIcon() {
     return Draw({[](Vec2 p) {
                      return Stroke(p, {34, 34}, {94, 94}, 9);
                  },
@@ -176,13 +174,46 @@ std::shared_ptr<engine::Texture> CloseIcon() {
                  }});
 }
 
-std::shared_ptr<engine::Texture> CheckIcon() {
+std::shared_ptr<engine::Texture> DrawCheckIcon() {
     return Draw({[](Vec2 p) {
                      return Stroke(p, {24, 66}, {52, 94}, 10);
                  },
                  [](Vec2 p) {
                      return Stroke(p, {52, 94}, {106, 34}, 10);
                  }});
+}
+
+}  // namespace
+
+// Each icon is drawn once and shared: the screens that show it hold the same pixels.
+std::shared_ptr<engine::Texture> MusicOnIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawMusicOnIcon();
+    return icon;
+}
+
+std::shared_ptr<engine::Texture> MusicOffIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawMusicOffIcon();
+    return icon;
+}
+
+std::shared_ptr<engine::Texture> SoundOnIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawSoundOnIcon();
+    return icon;
+}
+
+std::shared_ptr<engine::Texture> SoundOffIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawSoundOffIcon();
+    return icon;
+}
+
+std::shared_ptr<engine::Texture> CloseIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawCloseIcon();
+    return icon;
+}
+
+std::shared_ptr<engine::Texture> CheckIcon() {
+    static const std::shared_ptr<engine::Texture> icon = DrawCheckIcon();
+    return icon;
 }
 
 }  // namespace brisvane::content

@@ -1,5 +1,8 @@
 #include "content/RunEffects.h"
 
+#include <memory>
+#include <vector>
+
 #include "content/ResultScreens.h"
 #include "content/ReviveScreen.h"
 #include "engine/core/Prefab.h"
@@ -60,19 +63,20 @@ struct LandingWord {
     Vec4 fill;
 };
 
+const Vec4 kGreat{0.55f, 0.85f, 1.0f, 1.0f};
+const Vec4 kPerfect{1.0f, 0.86f, 0.3f, 1.0f};
+const LandingWord kWords[] = {
+    {"Textures/Text_Great_Eng", "GREAT!", "Font/Roboto-Black", "en", kGreat},
+    {"Textures/Text_Perfect_Eng", "PERFECT!", "Font/Roboto-Black", "en", kPerfect},
+    {"Textures/Text_Great_KR", "좋아요!", "Font/BMDOHYEON_ttf", "ko", kGreat},
+    {"Textures/Text_Perfect_KR", "완벽해요!", "Font/BMDOHYEON_ttf", "ko", kPerfect},
+    {"Textures/Text_Great_Jp", "グレート!", "Font/NotoSansJP-Black", "ja", kGreat},
+    {"Textures/Text_Perfect_Jp", "パーフェクト!", "Font/NotoSansJP-Black", "ja", kPerfect},
+    {"Textures/Text_Great_Ch_S_T", "很棒!", "Arial.ttf", "zh-Hans", kGreat},
+    {"Textures/Text_Perfect_Ch_S_T", "完美!", "Arial.ttf", "zh-Hans", kPerfect},
+};
+
 void RegisterLandingTexts() {
-    const Vec4 great{0.55f, 0.85f, 1.0f, 1.0f};
-    const Vec4 perfect{1.0f, 0.86f, 0.3f, 1.0f};
-    static const LandingWord kWords[] = {
-        {"Textures/Text_Great_Eng", "GREAT!", "Font/Roboto-Black", "en", great},
-        {"Textures/Text_Perfect_Eng", "PERFECT!", "Font/Roboto-Black", "en", perfect},
-        {"Textures/Text_Great_KR", "좋아요!", "Font/BMDOHYEON_ttf", "ko", great},
-        {"Textures/Text_Perfect_KR", "완벽해요!", "Font/BMDOHYEON_ttf", "ko", perfect},
-        {"Textures/Text_Great_Jp", "グレート!", "Font/NotoSansJP-Black", "ja", great},
-        {"Textures/Text_Perfect_Jp", "パーフェクト!", "Font/NotoSansJP-Black", "ja", perfect},
-        {"Textures/Text_Great_Ch_S_T", "很棒!", "Arial.ttf", "zh-Hans", great},
-        {"Textures/Text_Perfect_Ch_S_T", "完美!", "Arial.ttf", "zh-Hans", perfect},
-    };
     for (const LandingWord& w : kWords) {
         engine::Texture::Register(w.path, [w] {
             engine::TextPictureStyle style;
@@ -93,6 +97,12 @@ void RegisterRunEffects() {
     RegisterSplash("Prefabs/Fx_Ground", "Fx_Ground", {0.78f, 0.52f, 0.30f, 1.0f}, 5.0f, 28);
     RegisterSplash("Prefabs/Fx_Grass", "Fx_Grass", {0.40f, 0.70f, 0.32f, 1.0f}, 5.0f, 28);
     RegisterResultPreviews();
+}
+
+void KeepLandingTexts() {
+    static std::vector<std::shared_ptr<engine::Texture>> kept;
+    if (!kept.empty()) return;
+    for (const LandingWord& w : kWords) kept.push_back(engine::Texture::Load(w.path));
 }
 
 void BuildRunScreens(Scene& scene, SceneObject* hero) {

@@ -11,6 +11,9 @@ namespace brisvane::content {
 
 // Registers the splash templates by their asset paths.
 void RegisterRunEffects();
+// Draws the judgement words of every language now (after RegisterRunEffects) and keeps them for the
+// life of the process, so that their loads share them, and so do processes forked afterwards.
+void KeepLandingTexts();
 // Adds the revive and result screens; closing the result screen rebuilds hero (a new run).
 void BuildRunScreens(engine::Scene& scene, engine::SceneObject* hero);
 

@@ -103,6 +103,12 @@ std::optional<ReplayKey> ReplayKey::Load(const std::string& folder, bool create)
     return ReplayKey(bytes);
 }
 
+void ReplayKey::StartRandom() {
+    unsigned char byte = 0;
+    if (RAND_priv_bytes(&byte, 1) != 1) engine::Log::Warning("Replay key: the secure random source failed");
+    OPENSSL_cleanse(&byte, 1);
+}
+
 std::string ReplayKey::Sign(std::string_view text) const {
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;

@@ -21,6 +21,10 @@ public:
     // again, with a log line. Nothing when the key cannot be read or made (said in the log, never the key).
     static std::optional<ReplayKey> Load(const std::string& folder, bool create);
 
+    // Starts the secure random source now, as its first use would (a few milliseconds). A process that
+    // forks games calls it once before; the source reseeds in each forked child, so no two draw alike.
+    static void StartRandom();
+
     // HMAC-SHA-256 of text under the key, as 64 lower-case hex digits.
     std::string Sign(std::string_view text) const;
     // Whether signature is text's signature, compared in constant time.

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tools/sim/SimReport.h"
 
@@ -179,6 +183,62 @@ TEST(SimWorker, AnswersEveryRequestWithItsRunsExitStatus) {
     json second = json::parse(Slurp(d + "/again.json"), nullptr, false);
     ASSERT_FALSE(first.is_discarded());
     EXPECT_EQ(first, second);
+    fs::remove_all(dir);
+}
+
+// A run in the worker plays and saves as the program alone does (whatever the worker made before it): the
+// same dump, the same files byte for byte (the screenshot and the record whole at its end), except the
+// signing key, which each run draws afresh from the secure random source.
+TEST(SimWorker, ARunLeavesWhatTheProgramAloneLeaves) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sim_alone_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string d = dir.string();
+    // Long enough for a fall's screenshot; the wall clock fixed, so the record's dates agree.
+    const std::string game =
+        "--headless\t--seed\t4\t--frames\t2400\t--autoplay=0.2\t--clock\t2026-01-02T10:00";
+    auto args = [&](const std::string& name) {
+        return game + "\t--data-dir\t" + d + "/" + name + "\t--dump-run\t" + d + "/" + name + ".json";
+    };
+    {
+        std::ofstream requests(dir / "requests.txt");
+        requests << d << "/first.log\t" << args("first") << "\n"
+                 << d << "/second.log\t" << args("second") << "\n";
+    }
+    const std::string worker = std::string(GAME_PROGRAM) + " --sim-worker <" + d + "/requests.txt >" + d +
+                               "/answers.txt 2>" + d + "/worker.log";
+    ASSERT_EQ(std::system(worker.c_str()), 0) << Slurp(d + "/worker.log");
+    ASSERT_EQ(Slurp(d + "/answers.txt"), "0\n0\n");
+    std::string alone = std::string(GAME_PROGRAM) + " " + args("alone") + " >" + d + "/alone.log 2>&1";
+    std::replace(alone.begin(), alone.end(), '\t', ' ');
+    ASSERT_EQ(std::system(alone.c_str()), 0) << Slurp(d + "/alone.log");
+
+    auto files = [&](const std::string& name) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir / name))
+            if (e.is_regular_file())
+                out[fs::relative(e.path(), dir / name).string()] = Slurp(e.path().string());
+        return out;
+    };
+    const auto reference = files("alone");
+    ASSERT_TRUE(reference.count("ScreenShot.png")) << "no fall within the run: lengthen it";
+    ASSERT_TRUE(reference.count("prefs.db"));
+    const std::string key = "replay.key";
+    std::vector<std::string> keys;
+    for (const std::string name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Slurp(d + "/" + name + ".json"), Slurp(d + "/alone.json"));
+        auto saved = files(name);
+        ASSERT_TRUE(saved.count(key));
+        EXPECT_EQ(saved[key].size(), 32u);
+        keys.push_back(saved[key]);
+        saved.erase(key);
+        auto expected = reference;
+        expected.erase(key);
+        EXPECT_TRUE(saved == expected);
+    }
+    EXPECT_NE(keys[0], keys[1]);
     fs::remove_all(dir);
 }
 
