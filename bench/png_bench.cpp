@@ -2,9 +2,10 @@
 // blocks with soft shadows and landing spots, a round shaded hero, buttons with lettering, edges smoothed)
 // and one of a flat colour (what the headless game's snapshots are); and one whole job of the PNG worker
 // on the flat picture as the headless game hands it over (rows bottom up, made upright, encoded, written
-// beside the file and renamed over it), with the allocations it makes.
+// beside the file and renamed over it), with the CPU time and allocations it costs.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,10 +194,18 @@ void BM_EncodePng(benchmark::State& state, bool gameLike) {
 BENCHMARK_CAPTURE(BM_EncodePng, game_like, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodePng, flat, false)->Unit(benchmark::kMillisecond);
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Timed in the process's CPU time while this thread sleeps in WaitIdle: what the worker spends, whatever
+// the machine's load does to it at its low priority.
 void BM_PngWriterJob(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / "brisvane-png-bench";
     std::filesystem::create_directories(folder);
-    std::string path = (folder / "shot.png").string();
+    const std::string path = (folder / "shot.png").string();
     const std::vector<uint8_t> flat = FlatPicture();
     // The first job warms the worker's buffers; each later one is counted.
     engine::PngWriter::Write(kSize, kSize, flat, true, path);
@@ -204,18 +213,15 @@ void BM_PngWriterJob(benchmark::State& state) {
     std::vector<double> allocs;
     bool written = true;
     for (auto _ : state) {
-        state.PauseTiming();
         std::vector<uint8_t> rows = flat;
         std::string target = path;
         const uint64_t before = gAllocations.load();
-        state.ResumeTiming();
+        const double t0 = ProcessCpuSeconds();
         auto job = engine::PngWriter::Write(kSize, kSize, std::move(rows), true, std::move(target));
         engine::PngWriter::WaitIdle();
-        state.PauseTiming();
+        state.SetIterationTime(ProcessCpuSeconds() - t0);
         allocs.push_back(static_cast<double>(gAllocations.load() - before));
         written = written && job->written;
-        job.reset();
-        state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);
     if (!written) state.SkipWithError("a job was not written");
@@ -223,6 +229,6 @@ void BM_PngWriterJob(benchmark::State& state) {
     std::nth_element(allocs.begin(), allocs.begin() + allocs.size() / 2, allocs.end());
     state.counters["allocs_per_job"] = allocs.empty() ? 0 : allocs[allocs.size() / 2];
 }
-BENCHMARK(BM_PngWriterJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngWriterJob)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -120,6 +120,10 @@ PngEncoder::PngEncoder() : _stream(std::make_unique<Stream>()) {
         return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
     };
     _stream->z.zfree = [](voidpf, voidpf p) { ::operator delete(p); };
+    // Run-length matches only (zlib's level then makes no difference). Measured on the 1080 x 1080 square
+    // of a game frame / a flat one: 15 ms, 63 KB / 7 ms, 5 KB; zlib's usual matching takes 14 ms, 80 KB at
+    // level 1, 16 ms, 71 KB at 3, 33 ms, 47 KB at 6 and 180 ms, 43 KB at 9 (flat: 17 KB up to level 3).
+    // The filters chosen per row save a tenth over the byte above alone (70 KB, 10 ms).
     _stream->ready = deflateInit2(&_stream->z, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
 }
 
