@@ -21,6 +21,7 @@
 #include "game/rewards/ResultUIController.h"
 #include "game/rewards/RewardUIController.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/PopupUIController.h"
 #include "game/ui/ReviveUIController.h"
 
 namespace brisvane {
@@ -108,6 +109,28 @@ bool AutoPlayer::PassReviveScreen(uint64_t frame) {
     return true;
 }
 
+bool AutoPlayer::PassPopup(uint64_t frame) {
+    PopupUIController* popup = PopupUIController::instance();
+    if (!popup || !popup->IsPanelOpen()) {
+        _onPopup = false;
+        return false;
+    }
+    if (!_onPopup) {
+        _onPopup = true;
+        _popupTap = frame + kResultTapFrames;
+    }
+    if (frame < _popupTap) return true;
+    _popupTap = frame + kResultTapFrames;
+    // Declines what it can (a review, a sign-in): the close button, else the negative one, else the only one.
+    if (Shown(popup->CloseButton()))
+        Tap(popup->CloseButton());
+    else if (Shown(popup->CancelButton()))
+        Tap(popup->CancelButton());
+    else
+        Tap(popup->OkButton());
+    return true;
+}
+
 bool AutoPlayer::PassResultScreen(uint64_t frame) {
     if (_backDown) {
         engine::Input::InjectKey(engine::Key::Escape, false);
@@ -151,10 +174,13 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
         Tap(gacha);
         return true;
     }
+    // The bonus stage takes the play button's place once its progress is full: a player taps it.
     if (engine::Button* play = links.playButton.Get(); Shown(play)) {
         Tap(play);
+    } else if (engine::Button* bonus = links.bonusButton.Get(); Shown(bonus) && bonus->Interactable()) {
+        Tap(bonus);
     } else {
-        // Only the bonus stage is offered: the back key closes the screen and plays on.
+        // Neither can be tapped: the back key closes the screen and plays on.
         engine::Input::InjectKey(engine::Key::Escape, true);
         _backDown = true;
     }
@@ -275,18 +301,19 @@ void AutoPlayer::Step(uint64_t frame) {
         StepBonus(frame);
         return;
     }
-    PlayerController* hero = PlayerController::_sharedInstance;
-    GameController* level = GameController::_sharedInstance;
-    if (!hero || !level) return;
-    const float cx = engine::Screen::Width() * 0.5f, cy = engine::Screen::Height() * 0.5f;
-
+    // Released even when the tap took the game scene away (the bonus button), so no press is held over
+    // the loading screen into the next scene.
     if (_tapping) {
         engine::Input::InjectRelease();
         _tapping = false;
         return;
     }
-    if (!_holding && (PassReviveScreen(frame) || PassResultScreen(frame) || PassOpening(frame) ||
-                      PassPrincessPanel(frame)))
+    PlayerController* hero = PlayerController::_sharedInstance;
+    GameController* level = GameController::_sharedInstance;
+    if (!hero || !level) return;
+    const float cx = engine::Screen::Width() * 0.5f, cy = engine::Screen::Height() * 0.5f;
+    if (!_holding && (PassPopup(frame) || PassReviveScreen(frame) || PassResultScreen(frame) ||
+                      PassOpening(frame) || PassPrincessPanel(frame)))
         return;
     if (MainUIController* title = MainUIController::Instance(); title && !_holding) {
         engine::Button* start = title->StartButton();

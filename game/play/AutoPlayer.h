@@ -4,10 +4,11 @@
 // holds the button until the charge is as close to that as whole frames allow. On the title it taps the
 // start button; it accepts the revive the first time a run offers it and declines any later offer of
 // that run; on the result screen it takes the daily gift and the reward box when offered, closes the
-// reward popup and plays on (the back key when only the bonus stage is offered). Its aim is off by an
-// error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half the blocks. In the bonus stage
-// it charges each hop so that the arc passes through the next coin ahead. It turns the opening's pages,
-// waits out the chapters' cut-scenes and, once the princess is freed, ends the run from her panel.
+// reward popup and plays on, into the bonus stage when the screen offers it; it closes popups (a review
+// prompt). Its aim is off by an error drawn from the seed: accuracy 1 aims exactly, 0.5 misses about half
+// the blocks. In the bonus stage it charges each hop so that the arc passes through the next coin ahead. It
+// turns the opening's pages, waits out the chapters' cut-scenes and, once the princess is freed, ends the run
+// from her panel.
 
 #include <cstdint>
 #include <random>
@@ -46,6 +47,8 @@ public:
 
 private:
     float Gaussian();
+    // Closes a popup (a review or sign-in prompt, a notice) while one is up; false when none is.
+    bool PassPopup(uint64_t frame);
     // Acts on the revive screen while it is up; false when it is not.
     bool PassReviveScreen(uint64_t frame);
     // Acts on the result screen while it is up; false when it is not.
@@ -73,6 +76,9 @@ private:
     // The result screen's visit has had its gacha draw.
     bool _drewThisResult = false;
     uint64_t _nextResultTap = 0;
+    // A popup is up, and the frame of the bot's tap on it.
+    bool _onPopup = false;
+    uint64_t _popupTap = 0;
     // The revive screen is up, the frame of the bot's tap on it, and whether this run used its revive.
     bool _onRevive = false;
     uint64_t _reviveTap = 0;

@@ -1,13 +1,19 @@
 // Scripted, recorded and automatic play: the script format, the bot's aim, a recorded run replayed frame
-// for frame, and the run log's launch events.
+// for frame, the run log's launch events, and the bot's way from the result screen into the bonus stage.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "GameSceneFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/app/SceneLoader.h"
+#include "game/bonus/BonusStageController.h"
+#include "game/common/Constants.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/InputScript.h"
+#include "game/rewards/ResultUIController.h"
 
 namespace brisvane::test {
 namespace {
@@ -147,6 +153,28 @@ TEST(RecordedPlay, ATapOnAnElementNotShownLogsALine) {
     EXPECT_EQ(driver.Failures(), 1);
     EXPECT_TRUE(run.Log().ContainsFragment("no shown element named \"NoSuchButton\""));
     RunLog::End();
+}
+
+// With the bonus progress full the result screen offers the stage in place of the play button; the bot
+// takes the screen's rewards first, then taps it as a player would, and plays the stage.
+TEST(AutoPlayerScreens, TheBotGoesFromTheResultScreenIntoTheBonusStageWhenItIsOffered) {
+    PlayDriver::Options options;
+    options.autoplay = 1.0f;
+    options.seed = 3;
+    PlayDriver driver(std::move(options));
+    GameSceneRun run(3, true, &driver);
+    run.App().ActiveScene().CreateObject("SceneLoader")->AddComponent<SceneLoader>();
+    GameData::PlayerStat()._bonusScore = Constants::_bonusStage[0];
+    ResultUIController* result = ResultUIController::Instance();
+    ASSERT_NE(result, nullptr);
+    result->SetOnPopUI();
+    ASSERT_TRUE(result->Links().bonusButton.Get()->IsActiveAndEnabled());
+    ASSERT_FALSE(result->Links().playButton.Get()->IsActiveAndEnabled());
+
+    auto stage = [] { return BonusStageController::_sharedInstance; };
+    for (int i = 0; i < 60 * 60 && !(stage() && stage()->BonusCoin() > 0); ++i) run.Frames(1);
+    ASSERT_NE(stage(), nullptr) << "the bot never entered the bonus stage";
+    EXPECT_GT(stage()->BonusCoin(), 0) << "the bot hops through the stage's coins";
 }
 
 }  // namespace
