@@ -8,10 +8,19 @@
 namespace engine {
 namespace {
 uint64_t gVersionCounter = 1;
+uint64_t gLayoutEpoch = 1;
+}  // namespace
+
+uint64_t Transform::LayoutEpoch() {
+    return gLayoutEpoch;
+}
+void Transform::ChangeLayout() {
+    ++gLayoutEpoch;
 }
 
 void Transform::MarkDirty() {
     _version = ++gVersionCounter;
+    if (_layoutWatched) ++gLayoutEpoch;
     if (_dirty) return;  // a dirty transform's whole subtree is dirty already
     _dirty = true;
     for (Transform* c : _children) c->MarkDirty();
@@ -120,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    ChangeLayout();
     MarkDirty();
     _owner->HierarchyActivationChanged(wasActive);
 }
@@ -158,6 +168,7 @@ size_t Transform::SiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
     if (!_parent) return;
+    ChangeLayout();
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
@@ -165,6 +176,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetAsFirstSibling() {
     if (!_parent) return;
+    ChangeLayout();
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.insert(sib.begin(), this);

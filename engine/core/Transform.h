@@ -72,6 +72,15 @@ public:
     // Changes whenever this transform or an ancestor moved; readers refresh their copy on a change.
     uint64_t Version() const { return _version; }
 
+    // Changes whenever something an interface layout reads may have changed: the local values of a
+    // watched transform, any change of parent or sibling order, and (through the application) any
+    // component switched on or off, added or freed. Conservative: unrelated changes move it too.
+    static uint64_t LayoutEpoch();
+    // Moves the layout epoch on (a change the transforms cannot see).
+    static void ChangeLayout();
+    // From now on, this transform's local changes move the layout epoch (a hit test read them).
+    void WatchLayout() { _layoutWatched = true; }
+
 private:
     friend class App;
     friend class Scene;
@@ -87,6 +96,7 @@ private:
     mutable Mat4 _world{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
     mutable bool _dirty = false;
+    bool _layoutWatched = false;
     uint64_t _version = 1;
 };
 

@@ -26,6 +26,7 @@ void SortRegistry(std::vector<Canvas*>& list) {
 void Canvas::SetSortOrder(int order) {
     if (order == _sortOrder) return;
     _sortOrder = order;
+    Transform::ChangeLayout();
     auto& all = Registry();
     if (std::find(all.begin(), all.end(), this) == all.end()) return;
     // Re-establish creation order among equals, then sort by order.

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {
@@ -28,11 +29,20 @@ public:
     Canvas() = default;
 
     Vec2 ReferenceResolution() const { return _reference; }
-    void SetReferenceResolution(Vec2 r) { _reference = r; }
+    void SetReferenceResolution(Vec2 r) {
+        _reference = r;
+        Transform::ChangeLayout();
+    }
     ScaleMode GetScaleMode() const { return _mode; }
-    void SetScaleMode(ScaleMode m) { _mode = m; }
+    void SetScaleMode(ScaleMode m) {
+        _mode = m;
+        Transform::ChangeLayout();
+    }
     float MatchWidthOrHeight() const { return _match; }
-    void SetMatchWidthOrHeight(float m) { _match = m; }
+    void SetMatchWidthOrHeight(float m) {
+        _match = m;
+        Transform::ChangeLayout();
+    }
     int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {
@@ -20,7 +21,10 @@ public:
     void SetTint(const Vec4& t) { _tint = t; }
     // Whether the graphic takes the pointer over its rectangle.
     bool RaycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool on) { _raycastTarget = on; }
+    void SetRaycastTarget(bool on) {
+        _raycastTarget = on;
+        Transform::ChangeLayout();
+    }
 
     // Appends this graphic's quads for the element's frame.
     virtual void Emit(UiDrawList& list, const UiFrame& frame) = 0;

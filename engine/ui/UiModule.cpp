@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -51,6 +52,8 @@ SceneObject* HitTree(SceneObject& o, const UiFrame& f, Vec2 p) {
     for (size_t i = children.size(); i-- > 0;) {
         SceneObject* child = children[i]->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
+        // What the test read: a later change of it moves the layout epoch.
+        children[i]->WatchLayout();
         if (SceneObject* hit = HitTree(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), p))
             return hit;
     }
@@ -258,7 +261,21 @@ void UiModule::PollInput() {
     // A held press follows the pointer in and out of its element (a button lets go of its pressed look).
     Component* target = PressTarget();
     if (!Usable(target)) return;
-    bool inside = HandlerAt(Input::PointerPosition()) == target;
+    // Tested again only when the pointer moved or the layout may have changed: a press held still over
+    // a still interface costs nothing.
+    const Vec2 pointer = Input::PointerPosition();
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (!_heldTested || pointer != _heldPointer || screen != _heldScreen ||
+        Transform::LayoutEpoch() != _heldEpoch || target != _heldTarget.Get()) {
+        _heldInside = HandlerAt(pointer) == target;
+        // Read after the test: the layout it settled is the one it saw.
+        _heldEpoch = Transform::LayoutEpoch();
+        _heldPointer = pointer;
+        _heldScreen = screen;
+        _heldTarget = target;
+        _heldTested = true;
+    }
+    const bool inside = _heldInside;
     if (inside == _inside) return;
     _inside = inside;
     auto* h = dynamic_cast<PointerHandler*>(target);
@@ -280,6 +297,8 @@ void UiModule::SceneUnloading(Scene&) {
     _pressTarget.Reset();
     _focus.Reset();
     _focusHeldByEnter = _focusHeldByButton = false;
+    _heldTested = false;
+    _heldTarget.Reset();
 }
 
 void UiModule::Route(const std::vector<InputEvent>& events) {
@@ -312,6 +331,7 @@ PointerEvent UiModule::MakeEvent(const InputEvent& e) const {
 
 void UiModule::Press(const InputEvent& e) {
     _pressPosition = e.position;
+    _heldTested = false;
     Component* target = HandlerAt(e.position);
     _pressTarget = target;
     _pressing = true;

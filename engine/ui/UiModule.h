@@ -10,6 +10,7 @@
 //              what lies under the pointer. A mouse or touch press drops the focus.
 //   Render:    fills UiDrawList::Current() with every visible canvas's quads, back to front.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,13 @@ private:
     bool _focusHeldByEnter = false;
     bool _focusHeldByButton = false;
     bool _drawing = true;
+    // The last test of the held press against the pointer, and what it depended on.
+    bool _heldTested = false;
+    bool _heldInside = false;
+    uint64_t _heldEpoch = 0;
+    Vec2 _heldPointer{0};
+    Vec2 _heldScreen{0};
+    Ref<Component> _heldTarget;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ void UiRect::SetAnchorMax(Vec2 v) {
 }
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
+    Transform::ChangeLayout();
     // The anchored position is kept; the element moves with its new reference point.
     UiBox parent;
     bool placed = ParentRect(parent);
@@ -32,6 +33,7 @@ void UiRect::StretchToParent() {
 }
 
 void UiRect::SetPivot(Vec2 v) {
+    Transform::ChangeLayout();
     UiBox parent;
     bool placed = ParentRect(parent);
     if (placed) SyncFromTransform(parent);
@@ -71,6 +73,7 @@ Vec2 UiRect::Size() const {
 }
 
 void UiRect::SetSize(Vec2 size) {
+    Transform::ChangeLayout();
     UiBox parent;
     Vec2 parentSize = ParentRect(parent) ? parent.Size() : Vec2(0);
     _sizeDelta = size - (_anchorMax - _anchorMin) * parentSize;

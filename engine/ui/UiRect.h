@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {
@@ -32,7 +33,10 @@ public:
     void SetAnchoredPositionX(float x);
     void SetAnchoredPositionY(float y);
     Vec2 SizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vec2 v) { _sizeDelta = v; }
+    void SetSizeDelta(Vec2 v) {
+        _sizeDelta = v;
+        Transform::ChangeLayout();
+    }
     // The element's size in canvas units (anchors' span of the parent plus the size delta).
     Vec2 Size() const;
     // Sets the size delta so that the size becomes size for the parent's current size.
@@ -58,7 +62,10 @@ public:
 
     // Extra scale applied when drawing and hit testing, not stored in the transform (a pressed button).
     float VisualScale() const { return _visualScale; }
-    void SetVisualScale(float s) { _visualScale = s; }
+    void SetVisualScale(float s) {
+        _visualScale = s;
+        Transform::ChangeLayout();
+    }
 
     void Describe(nlohmann::json& out) const override;
 

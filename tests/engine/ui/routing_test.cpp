@@ -105,6 +105,85 @@ TEST_F(RoutingTest, HiddenDisabledAndParkedElementsLetThePointerThrough) {
     }
 }
 
+// A press held still is not tested again while nothing changes, so every kind of change under a still
+// pointer must still let go of the pressed button, and undoing it must take the button back.
+TEST_F(RoutingTest, AHeldPressFollowsEveryChangeUnderAStillPointer) {
+    struct Parts {
+        SceneObject* group;  // a plain object holding the button
+        Button* button;
+        Image* cover;        // a panel under the button (an earlier sibling of the group)
+        SceneObject* popup;  // a hidden panel over everything on the same canvas
+        Canvas* low;         // a canvas below, with a panel over the middle
+    };
+    struct Case {
+        const char* name;
+        void (*change)(const Parts&);
+        void (*undo)(const Parts&);
+    } cases[] = {
+        {"moved away", [](const Parts& p) { p.button->GetTransform().SetLocalPosition(Vec3(500, 0, 0)); },
+         [](const Parts& p) { p.button->GetTransform().SetLocalPosition(Vec3(0)); }},
+        {"parent moved", [](const Parts& p) { p.group->GetTransform().SetLocalPosition(Vec3(0, 600, 0)); },
+         [](const Parts& p) { p.group->GetTransform().SetLocalPosition(Vec3(0)); }},
+        {"parent scaled", [](const Parts& p) { p.group->GetTransform().SetLocalScale(Vec3(0.01f)); },
+         [](const Parts& p) { p.group->GetTransform().SetLocalScale(Vec3(1)); }},
+        {"shrunk", [](const Parts& p) { p.button->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(2)); },
+         [](const Parts& p) { p.button->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(300, 200)); }},
+        {"pivot moved",
+         [](const Parts& p) { p.button->Owner()->GetComponent<UiRect>()->SetPivot(Vec2(-3, 0)); },
+         [](const Parts& p) { p.button->Owner()->GetComponent<UiRect>()->SetPivot(Vec2(0.5f)); }},
+        {"image stops taking the pointer",
+         [](const Parts& p) { p.button->Owner()->GetComponent<Image>()->SetRaycastTarget(false); },
+         [](const Parts& p) { p.button->Owner()->GetComponent<Image>()->SetRaycastTarget(true); }},
+        {"image switched off",
+         [](const Parts& p) { p.button->Owner()->GetComponent<Image>()->SetEnabled(false); },
+         [](const Parts& p) { p.button->Owner()->GetComponent<Image>()->SetEnabled(true); }},
+        {"cover brought to the front", [](const Parts& p) { p.cover->GetTransform().SetAsLastSibling(); },
+         [](const Parts& p) { p.cover->GetTransform().SetAsFirstSibling(); }},
+        {"cover moved into the group",
+         [](const Parts& p) { p.cover->GetTransform().SetParent(&p.group->GetTransform(), false); },
+         [](const Parts& p) {
+             p.cover->GetTransform().SetParent(&p.group->Parent()->GetTransform(), false);
+             p.cover->GetTransform().SetAsFirstSibling();
+         }},
+        {"popup shown", [](const Parts& p) { p.popup->SetActive(true); },
+         [](const Parts& p) { p.popup->SetActive(false); }},
+        {"canvas below raised", [](const Parts& p) { p.low->SetSortOrder(20); },
+         [](const Parts& p) { p.low->SetSortOrder(1); }},
+        {"window shrunk", [](const Parts&) { Screen::SetSize(54, 96); },
+         [](const Parts&) { Screen::SetSize(540, 960); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts p;
+        p.group = scene().CreateObject("Group", screens->Owner());
+        p.button = MakeButton(p.group, "b", Vec2(0));
+        p.cover = UiBuilder::CreatePanel(screens->Owner(), "Cover", Vec2(0), Vec2(400, 400));
+        p.cover->GetTransform().SetAsFirstSibling();
+        p.popup = UiBuilder::CreatePanel(screens->Owner(), "Popup", Vec2(0), Vec2(400, 400))->Owner();
+        p.popup->SetActive(false);
+        p.low = UiBuilder::CreateCanvas(scene(), "LowCanvas", 1);
+        UiBuilder::CreatePanel(p.low->Owner(), "Panel", Vec2(0), Vec2(400, 400));
+        // Off the centre, so that a button shrunk or scaled about it no longer lies under the pointer.
+        Input::InjectPress(310, 480);
+        app.Step();
+        app.Step();  // held still
+        ASSERT_TRUE(p.button->IsPressed());
+        c.change(p);
+        app.Step();
+        EXPECT_FALSE(p.button->IsPressed());
+        app.Step();
+        c.undo(p);
+        app.Step();
+        EXPECT_TRUE(p.button->IsPressed());
+        Input::InjectRelease(310, 480);
+        app.Step();
+        EXPECT_EQ(events, (Events{"click b"}));
+        events.clear();
+        for (SceneObject* o : {p.group, p.cover->Owner(), p.popup, p.low->Owner()}) Destroy(o);
+        app.Step();
+    }
+}
+
 TEST_F(RoutingTest, ATargetWithoutHandlerSwallowsThePointer) {
     // A panel's background blocks the play area behind it but has nothing to do with the press.
     UiBuilder::CreatePanel(screens->Owner(), "Panel", Vec2(0), Vec2(800, 800));
