@@ -2,8 +2,10 @@
 // off; the boss fight's start, the strikes on the boss, the boss striking back, the boss and its
 // prison block moving on along the chain after each exchange, and the kill.
 
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -54,6 +56,21 @@ bool IsType(SceneObject* o, BLOCK_TYPE type) {
     const Block* b = BlockOf(o);
     return b && b->GetBlockType() == type;
 }
+
+// What each chapter's boss records when beaten for the first time.
+struct BossClear {
+    bool PlayerStatistics::*cleared;
+    std::string_view achievement;
+    void (*grant)();
+};
+constexpr std::array<BossClear, 3> kBossClears = {{
+    {&PlayerStatistics::_isCH1Clear, Constants::PlayerprefAchievement_Toad,
+     &GameServiceManager::GetAchievement_BossToad},
+    {&PlayerStatistics::_isCH2Clear, Constants::PlayerprefAchievement_Beetle,
+     &GameServiceManager::GetAchievement_BossBeetle},
+    {&PlayerStatistics::_isCH3Clear, Constants::PlayerprefAchievement_Spider,
+     &GameServiceManager::GetAchievement_BossSpider},
+}};
 
 engine::BoxVolume* VolumeOf(SceneObject* block) {
     return block ? block->GetComponentInChildren<engine::BoxVolume>(true) : nullptr;
@@ -185,49 +202,30 @@ void PlayerController::BossKilled(SceneObject* bossObject) {
     const CHAPTER chapter = level ? level->GetChapter() : CHAPTER::Chapter1;
     LogBoss("killed", 0);
 
+    // A boss beaten for the first time in its chapter: the chapter's flag, the cut-scene, the boss's
+    // achievement unless already had, and a save; after that only the connecting platform.
     PlayerStatistics& record = GameData::PlayerStat();
-    engine::Preferences& prefs = engine::Preferences::Shared();
-    bool firstClear = false;
-    switch (chapter) {
-        case CHAPTER::Chapter1:
-            PlayMusic(1);
-            if (record._isCH1Clear) break;
-            firstClear = record._isCH1Clear = true;
-            ProcessAfterBossDeath();
-            if (prefs.GetInt(Constants::PlayerprefAchievement_Toad, 0) == 0)
-                GameServiceManager::GetAchievement_BossToad();
-            break;
-        case CHAPTER::Chapter2:
-            PlayMusic(2);
-            if (record._isCH2Clear) break;
-            firstClear = record._isCH2Clear = true;
-            ProcessAfterBossDeath();
-            if (prefs.GetInt(Constants::PlayerprefAchievement_Beetle, 0) == 0)
-                GameServiceManager::GetAchievement_BossBeetle();
-            break;
-        case CHAPTER::Chapter3:
-            PlayMusic(3);
-            if (record._isCH3Clear) break;
-            firstClear = true;
-            _bossModeSetting = false;
-            record._bonusScore += _landingCount;
-            if (MainUIController* ui = MainUIController::Instance()) ui->OpenPipwenPanel();
-            record._isCH3Clear = true;
-            if (auto* princess = record._costume.Find(Enums::COSTUME::PipwenPrincess))
-                princess->isUnlockCostume = true;
-            else
-                engine::Log::Warning("Hero: the record lists no princess costume to unlock");
-            ProcessAfterBossDeath();
-            if (prefs.GetInt(Constants::PlayerprefAchievement_Spider, 0) == 0)
-                GameServiceManager::GetAchievement_BossSpider();
-            break;
-        default:
-            break;
-    }
-    if (firstClear)
-        GameData::StandardSave();
-    else
+    const auto index = static_cast<size_t>(chapter);
+    const BossClear* clear = index < kBossClears.size() ? &kBossClears[index] : nullptr;
+    if (clear) PlayMusic(static_cast<int>(index) + 1);
+    if (!clear || record.*clear->cleared) {
         ProcesssAfterBossDeathWitoutEffect();
+        return;
+    }
+    if (chapter == CHAPTER::Chapter3) {
+        // The last boss held the princess: her panel opens and her costume is unlocked.
+        _bossModeSetting = false;
+        record._bonusScore += _landingCount;
+        if (MainUIController* ui = MainUIController::Instance()) ui->OpenPipwenPanel();
+        if (auto* princess = record._costume.Find(Enums::COSTUME::PipwenPrincess))
+            princess->isUnlockCostume = true;
+        else
+            engine::Log::Warning("Hero: the record lists no princess costume to unlock");
+    }
+    record.*clear->cleared = true;
+    ProcessAfterBossDeath();
+    if (engine::Preferences::Shared().GetInt(clear->achievement, 0) == 0) clear->grant();
+    GameData::StandardSave();
 }
 
 // ---- Start of the fight ----
