@@ -16,6 +16,13 @@ namespace engine {
 
 namespace {
 
+// Bullet's pools of contact manifolds and collision algorithms, made whole with every world. Its default
+// of 4096 each touches about 4.5 MB, page by page, at every start; a game scene holds at most 7 of either
+// (measured over long bot runs, the bonus stage included), so 256 leaves a wide margin. Beyond it Bullet
+// takes the rest from the heap, correct but no longer free of allocations.
+constexpr int kPoolManifolds = 256;
+constexpr int kPoolAlgorithms = 256;
+
 // Below this sliding speed a contact uses the static friction of the two materials.
 constexpr float kStaticFrictionSpeed = 0.05f;
 
@@ -98,7 +105,10 @@ void PhysicsInternal::EnsureShape(BoxVolume* v, const Vec3& half) {
 // ---- World ----
 
 PhysicsWorld::PhysicsWorld() {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPoolManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPoolAlgorithms;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CountingNew.h"
@@ -476,6 +478,25 @@ TEST_F(PhysicsTest, StepsAllocateNothingAfterWarmUp) {
     EXPECT_EQ(test::gNewCalls - before, 0);
     EXPECT_GE(counter->contacts, 5);  // the hops did land
     EXPECT_GE(counter->triggers, 5);  // and passed the coin
+}
+
+// More bodies touching at once than the world keeps contact records ready for: every one still lands,
+// is told so once, and comes to rest on the ground.
+TEST_F(PhysicsTest, MoreContactsAtOnceThanTheWorldKeepsReadyAllLand) {
+    Physics::SetGravity(Vec3(0, -22, 0));
+    Box("ground", Vec3(0, 0, 0), Vec3(80, 1, 80));
+    std::vector<std::pair<SceneObject*, Counter*>> boxes;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j) {
+            SceneObject* o = Box("box", Vec3(-38.0f + 4.0f * i, 1.5f, -38.0f + 4.0f * j), Vec3(1));
+            Body(o);
+            boxes.emplace_back(o, o->AddComponent<Counter>());
+        }
+    Steps(50);
+    int landed = 0;
+    for (const auto& [o, counter] : boxes)
+        if (counter->contacts == 1 && std::abs(Y(o) - 1.0f) < 0.05f) ++landed;
+    EXPECT_EQ(landed, 400);
 }
 
 TEST_F(PhysicsTest, HeroHopsOntoTheNextBlockAndJudgesTheLanding) {
