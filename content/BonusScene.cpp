@@ -361,7 +361,8 @@ struct Hud {
 
 Hud BuildHud(Scene& scene, SceneObject* hero) {
     engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "BonusCanvas", -50);
-    SceneObject* c = canvas->Owner();
+    // Laid out inside the safe area, as the game scene's display is.
+    SceneObject* c = SafeArea(canvas->Owner());
     Hud hud;
 
     // The countdown: a big number under its caption, at the top middle; the caption goes with it.

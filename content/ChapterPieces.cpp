@@ -561,7 +561,11 @@ void BuildOpening(Scene& scene, GameController::SceneLinks& links) {
     pulse->AddClip(ScaleClip("Pulse", "", 1.2f, true, {{0, Vec3(1)}, {0.5f, Vec3(1.08f)}, {1, Vec3(1)}}));
     pulse->Play("Pulse");
 
-    engine::Button* skip = engine::UiBuilder::CreateButton(root, "SkipButton", "", {380, 860}, {240, 110});
+    // The skip button keeps clear of notches and rounded corners, at the safe area's top right; the pages
+    // and the hint that goes with their caption fill the screen.
+    engine::Button* skip =
+        engine::UiBuilder::CreateButton(SafeArea(root), "SkipButton", "", Vec2(0), {240, 110});
+    Pin(skip->Owner()->GetComponent<engine::UiRect>(), {1, 1}, {0.5f, 0.5f}, {-160, -100});
     if (SceneObject* text = skip->Owner()->Find("Text")) {
         text->AddComponent<LocalizationTextSetting>("Opening_Skip");
         if (auto* label = text->GetComponent<engine::Label>()) Fit(label, false);

@@ -1,6 +1,7 @@
 #include "content/MainMenu.h"
 
 #include "content/CostumeScreens.h"
+#include "content/ScreenKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -181,8 +182,14 @@ void BuildMainMenu(engine::Scene& scene) {
     engine::Label* how = Localised(start->Owner(), "HowToPlay", "Main_HowToPlay", 46, {0, -540}, {980, 140});
     how->SetWrap(true);
 
-    links.topUiAnchor = Bar(c, "TopUI", true, -130, 220);
-    Button* setting = IconButton(links.topUiAnchor->Owner(), "SettingButton", {430, 0}, 170);
+    // The bars keep clear of notches and rounded corners, as the in-game display does, so the pause button
+    // stays in the row of the hearts; the start button and the panels cover the whole screen.
+    SceneObject* bars = SafeArea(c);
+
+    links.topUiAnchor = Bar(bars, "TopUI", true, -130, 220);
+    Button* setting = IconButton(links.topUiAnchor->Owner(), "SettingButton", Vec2(0), 170);
+    // From the right edge, so rounded corners keep it whole.
+    Pin(setting->Owner()->GetComponent<UiRect>(), {1, 0.5f}, {0.5f, 0.5f}, {-110, 0});
     CogSymbol(setting->Owner());
     links.settingButton = setting;
     links.openSettings = [] {
@@ -190,7 +197,7 @@ void BuildMainMenu(engine::Scene& scene) {
     };
     links.seedBackStack = PopupFunctionController::Initialize;
 
-    links.bottomUiAnchor = Bar(c, "BottomUI", false, 170, 260);
+    links.bottomUiAnchor = Bar(bars, "BottomUI", false, 170, 260);
     Button* costume = IconButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);
     ShirtSymbol(costume->Owner());
     links.costumeButton = costume;
@@ -199,7 +206,7 @@ void BuildMainMenu(engine::Scene& scene) {
     };
 
     // Placed above the canvas at design time; the menu keeps it hidden until the run starts.
-    links.ingameTopUiAnchor = Bar(c, "InGameTopUI", true, 130, 220);
+    links.ingameTopUiAnchor = Bar(bars, "InGameTopUI", true, 130, 220);
     Button* pause = IconButton(links.ingameTopUiAnchor->Owner(), "PauseButton", {-430, 0}, 150);
     PauseSymbol(pause->Owner());
     links.pauseButton = pause;

@@ -14,6 +14,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/ui/PanelController.h"
+#include "game/ui/SafeAreaHelper.h"
 
 namespace brisvane::content {
 
@@ -23,6 +24,27 @@ using engine::UiBuilder;
 using engine::UiRect;
 using engine::Vec2;
 using engine::Vec3;
+
+void Pin(UiRect* rect, Vec2 anchor, Vec2 pivot, Vec2 position) {
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(pivot);
+    rect->SetAnchoredPosition(position);
+}
+
+UiRect* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position,
+                Vec2 size) {
+    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), size);
+    Pin(r, anchor, pivot, position);
+    return r;
+}
+
+SceneObject* SafeArea(SceneObject* parent) {
+    UiRect* safe = UiBuilder::CreateElement(parent, "SafeArea", Vec2(0), Vec2(0));
+    safe->StretchToParent();
+    // Fitted to the screen's safe area when it starts.
+    safe->Owner()->AddComponent<SafeAreaHelper>();
+    return safe->Owner();
+}
 
 void Fit(Label* label, bool wrap) {
     label->SetWrap(wrap);

@@ -14,6 +14,7 @@ namespace engine {
 class Label;
 class Scene;
 class SceneObject;
+class UiRect;
 }  // namespace engine
 
 namespace brisvane::content {
@@ -24,6 +25,15 @@ inline const engine::Vec4 kInk(0.29f, 0.22f, 0.16f, 1);
 inline const engine::Vec4 kShade(0.06f, 0.05f, 0.10f, 0.55f);
 // Text never shrinks below this share of its design size.
 inline constexpr float kMinShare = 0.55f;
+
+// Pins the rectangle to one point of its parent (anchor as shares of the parent's size), its pivot at the
+// given offset from that point.
+void Pin(engine::UiRect* rect, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 position);
+// An empty element of that size pinned as Pin does.
+engine::UiRect* Element(engine::SceneObject* parent, const std::string& name, engine::Vec2 anchor,
+                        engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size);
+// An element that covers its parent and follows the screen's safe area (no notch or rounded corner).
+engine::SceneObject* SafeArea(engine::SceneObject* parent);
 
 // Lets the label wrap or not and shrink to fit its box.
 void Fit(engine::Label* label, bool wrap);

@@ -321,16 +321,17 @@ bool Overlap(const engine::UiBox& a, const engine::UiBox& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+const struct {
+    const char* name;
+    engine::UiBox safe;  // window pixels of a 540 x 960 window
+} kScreens[] = {
+    {"no cut-outs", {{0, 0}, {540, 960}}},
+    {"notch and home bar", {{0, 34}, {540, 960 - 44}}},
+    {"rounded corners", {{16, 16}, {540 - 16, 960 - 16}}},
+};
+
 TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
-    const struct {
-        const char* name;
-        engine::UiBox safe;  // window pixels of a 540 x 960 window
-    } screens[] = {
-        {"no cut-outs", {{0, 0}, {540, 960}}},
-        {"notch and home bar", {{0, 34}, {540, 960 - 44}}},
-        {"rounded corners", {{16, 16}, {540 - 16, 960 - 16}}},
-    };
-    for (const auto& screen : screens) {
+    for (const auto& screen : kScreens) {
         engine::SafeArea::Set(screen.safe);
         GameSceneRun run;
         GameSceneUIController& ui = *GameSceneUIController::_sharedInstance;
@@ -379,6 +380,37 @@ TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
             }
         }
         LocalizationParsingManager::instance()->ChangeLanguage(Language::English);
+    }
+    engine::SafeArea::Reset();
+}
+
+// The buttons a finger needs beside the display: the title's, the run's pause button (in the hearts' row)
+// and the opening's skip button.
+TEST(InGameDisplayLayout, TheMenuAndOpeningButtonsStayInsideTheSafeArea) {
+    auto box = [](const char* name) {
+        return engine::FindObject(name)->GetComponent<engine::UiRect>()->WindowRect();
+    };
+    for (const auto& screen : kScreens) {
+        engine::SafeArea::Set(screen.safe);
+        {
+            GameSceneRun run;
+            run.Frames(60);  // the in-game bar has slid in
+            EXPECT_TRUE(Inside(box("PauseButton"), screen.safe)) << screen.name;
+            const engine::UiBox hearts = GameSceneUIController::_sharedInstance->Owner()
+                                             ->Find("Heart")
+                                             ->GetComponent<engine::UiRect>()
+                                             ->WindowRect();
+            EXPECT_NEAR(box("PauseButton").Center().y, hearts.Center().y, 1) << screen.name << ": one row";
+            MainUIController::Instance()->RestartGame();
+            run.Frames(60);
+            for (const char* name : {"SettingButton", "CostumeButton"})
+                EXPECT_TRUE(Inside(box(name), screen.safe)) << screen.name << ": " << name;
+        }
+        GameSceneRun opening(1, false);
+        SceneObject* skip = opening.Level().GetSkipButton();
+        for (int i = 0; i < 60 * 5 && !skip->ActiveSelf(); ++i) opening.Frames(1);
+        ASSERT_TRUE(skip->ActiveInHierarchy()) << screen.name;
+        EXPECT_TRUE(Inside(skip->GetComponent<engine::UiRect>()->WindowRect(), screen.safe)) << screen.name;
     }
     engine::SafeArea::Reset();
 }
