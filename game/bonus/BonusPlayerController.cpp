@@ -77,13 +77,7 @@ void BonusPlayerController::SetSelectedCostume(SceneObject* hero) {
         engine::Log::Error("BonusPlayerController: the copy \"" + hero->Name() + "\" has no " +
                            CostumeChild(costume));
     _playerBoxCollider = dressed ? dressed->GetComponent<engine::BoxVolume>() : nullptr;
-    if (engine::BoxVolume* box = _playerBoxCollider.Get()) {
-        engine::PhysicsMaterial& m = box->Material();
-        m.dynamicFriction = 0.6f;
-        m.staticFriction = 0.6f;
-        m.frictionCombine = engine::PhysicsMaterialCombine::Average;
-        m.bounceCombine = engine::PhysicsMaterialCombine::Average;
-    }
+    PlayerController::SetCustomPhysics(_playerBoxCollider.Get(), true);
     hero->SetActive(true);
     _playerAnimator = hero->GetComponent<engine::Animator>();
     GetHeroEffects(hero, costume);

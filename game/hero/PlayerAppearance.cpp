@@ -85,7 +85,10 @@ void PlayerController::SetSelectedCostume(SceneObject* hero) {
 }
 
 void PlayerController::SetCustomPhysics(bool isOn) {
-    engine::BoxVolume* box = _playerBoxCollider.Get();
+    SetCustomPhysics(_playerBoxCollider.Get(), isOn);
+}
+
+void PlayerController::SetCustomPhysics(engine::BoxVolume* box, bool isOn) {
     if (!box) return;
     engine::PhysicsMaterial& m = box->Material();
     m.dynamicFriction = isOn ? 0.6f : 0.2f;

@@ -110,8 +110,10 @@ public:
     void CreateSelectedHero(int index);
     // Activates the new costume copy and takes its body, box, state machine and effects.
     void SetSelectedCostume(engine::SceneObject* hero);
-    // Friction for normal landings (true) or for encounters (false).
+    // Friction for normal landings (true) or for encounters (false); the bonus hero's box lands as
+    // the first.
     void SetCustomPhysics(bool isOn);
+    static void SetCustomPhysics(engine::BoxVolume* box, bool isOn);
     // (The effects, the trail and the idle, air and coin effects are HeroFigure's.)
     void PlayAttackEffect(float time);
     void PlayAttackedEffect(float time) override;
