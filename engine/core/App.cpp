@@ -98,11 +98,11 @@ void App::ApplySceneChange() {
 
 // ---- Component lifecycle ----
 
-// Every change of what is switched on (components, objects, starts, frees) moves the layout epoch, so
-// that a cached hit test knows to look again.
+// Every change of what is switched on (components, objects, starts, frees) under a watched transform
+// moves the layout epoch, so that a cached hit test knows to look again.
 
 void App::ComponentActivated(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     if (c->_destroying) return;
     if (!c->_awoken) {
         c->_awoken = true;
@@ -118,7 +118,7 @@ void App::ComponentActivated(Component* c) {
 }
 
 void App::ComponentDeactivated(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     if (c->_awoken && c->_enabled) c->OnDisable();
     c->StopAllRoutines();
     // Off the per-frame lists while its object is inactive: a chain of hidden blocks costs nothing.
@@ -126,7 +126,7 @@ void App::ComponentDeactivated(Component* c) {
 }
 
 void App::QueueStart(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     if (c->_startQueued || c->_started) return;
     c->_startQueued = true;
     _pendingStart.emplace_back(c);
@@ -150,7 +150,7 @@ void App::RunPendingStarts() {
 }
 
 void App::AddToLists(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     for (int l = 0; l < 3; ++l) {
         if (!(c->_wants & kListBit[l]) || c->_listIndex[l] >= 0) continue;
         c->_listIndex[l] = static_cast<int32_t>(_lists[l].size());
@@ -159,7 +159,7 @@ void App::AddToLists(Component* c) {
 }
 
 void App::RemoveFromLists(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     for (int l = 0; l < 3; ++l) {
         if (c->_listIndex[l] < 0) continue;
         _lists[l][c->_listIndex[l]] = nullptr;
@@ -315,7 +315,7 @@ void App::NotifyDestroyed(SceneObject& object) {
 }
 
 void App::FreeComponent(Component* c) {
-    Transform::ChangeLayout();
+    c->_owner->GetTransform().NoteLayoutChange();
     SceneObject* owner = c->_owner;
     c->_destroying = true;
     if (c->_awoken && c->_enabled && owner->ActiveInHierarchy()) c->OnDisable();
@@ -337,7 +337,7 @@ void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
 }  // namespace
 
 void App::FreeObject(SceneObject* object) {
-    Transform::ChangeLayout();
+    object->GetTransform().NoteLayoutChange();
     std::vector<SceneObject*> own;
     const bool nested = _freeingInUse;
     std::vector<SceneObject*>& subtree = nested ? own : _freeing;

@@ -17,6 +17,13 @@ uint64_t Transform::LayoutEpoch() {
 void Transform::ChangeLayout() {
     ++gLayoutEpoch;
 }
+void Transform::NoteLayoutChange() const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t->_layoutWatched) {
+            ++gLayoutEpoch;
+            return;
+        }
+}
 
 void Transform::MarkDirty() {
     _version = ++gVersionCounter;
@@ -106,6 +113,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) return;
+    NoteLayoutChange();                      // where it leaves
+    if (parent) parent->NoteLayoutChange();  // and where it goes
     Vec3 wp = Position();
     Quat wr = Rotation();
     Vec3 ws = LossyScale();
@@ -129,7 +138,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    ChangeLayout();
     MarkDirty();
     _owner->HierarchyActivationChanged(wasActive);
 }
@@ -168,7 +176,7 @@ size_t Transform::SiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
     if (!_parent) return;
-    ChangeLayout();
+    NoteLayoutChange();
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
@@ -176,7 +184,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetAsFirstSibling() {
     if (!_parent) return;
-    ChangeLayout();
+    NoteLayoutChange();
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.insert(sib.begin(), this);

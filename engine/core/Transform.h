@@ -72,12 +72,15 @@ public:
     // Changes whenever this transform or an ancestor moved; readers refresh their copy on a change.
     uint64_t Version() const { return _version; }
 
-    // Changes whenever something an interface layout reads may have changed: the local values of a
-    // watched transform, any change of parent or sibling order, and (through the application) any
-    // component switched on or off, added or freed. Conservative: unrelated changes move it too.
+    // Changes whenever something an interface hit test reads may have changed: the local values of a
+    // watched transform, and a change of parent, sibling order, or (through the application) of the
+    // components switched on, added or freed, on a watched transform or below one. Conservative:
+    // unrelated changes may move it too.
     static uint64_t LayoutEpoch();
     // Moves the layout epoch on (a change the transforms cannot see).
     static void ChangeLayout();
+    // Moves the layout epoch on when this transform or an ancestor is watched.
+    void NoteLayoutChange() const;
     // From now on, this transform's local changes move the layout epoch (a hit test read them).
     void WatchLayout() { _layoutWatched = true; }
 

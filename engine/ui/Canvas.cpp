@@ -75,10 +75,12 @@ void Canvas::Awake() {
     auto& all = Registry();
     all.push_back(this);
     SortRegistry(all);
+    Transform::ChangeLayout();
 }
 
 void Canvas::OnDestroy() {
     std::erase(Registry(), this);
+    Transform::ChangeLayout();
 }
 
 void Canvas::Describe(nlohmann::json& out) const {

@@ -46,19 +46,27 @@ bool TakesPointer(const SceneObject& o) {
     return false;
 }
 
-SceneObject* HitTree(SceneObject& o, const UiFrame& f, Vec2 p) {
+// The topmost object below o that takes the pointer at p. takers says whether anything looked at takes
+// the pointer at all: only the transforms on the way to such an object can change the answer, so only
+// they are watched (a flying coin that takes no pointer moves the layout epoch for nobody).
+SceneObject* HitTree(SceneObject& o, const UiFrame& f, Vec2 p, bool& takers) {
     if (!f.canvasEnabled) return nullptr;
     const auto& children = o.GetTransform().Children();
     for (size_t i = children.size(); i-- > 0;) {
         SceneObject* child = children[i]->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
-        // What the test read: a later change of it moves the layout epoch.
-        children[i]->WatchLayout();
-        if (SceneObject* hit = HitTree(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), p))
-            return hit;
+        bool below = false;
+        SceneObject* hit =
+            HitTree(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), p, below);
+        if (below) {
+            children[i]->WatchLayout();
+            takers = true;
+        }
+        if (hit) return hit;
     }
-    if (TakesPointer(o) && f.rect.Contains(f.toWindow.Inverse().Apply(p))) return &o;
-    return nullptr;
+    if (!TakesPointer(o)) return nullptr;
+    takers = true;
+    return f.rect.Contains(f.toWindow.Inverse().Apply(p)) ? &o : nullptr;
 }
 
 Component* HandlerOf(SceneObject* o) {
@@ -117,8 +125,11 @@ SceneObject* UiModule::Raycast(Vec2 p) {
     // Drawn last is hit first.
     for (size_t i = all.size(); i-- > 0;) {
         Canvas* c = all[i];
+        // Every canvas, drawn now or not: switching on anything on or below one moves the layout epoch.
+        c->Owner()->GetTransform().WatchLayout();
         if (!DrawableRoot(c)) continue;
-        if (SceneObject* hit = HitTree(*c->Owner(), uiframe::OfCanvas(*c), p)) return hit;
+        bool takers = false;
+        if (SceneObject* hit = HitTree(*c->Owner(), uiframe::OfCanvas(*c), p, takers)) return hit;
     }
     return nullptr;
 }

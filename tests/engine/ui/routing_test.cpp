@@ -113,6 +113,7 @@ TEST_F(RoutingTest, AHeldPressFollowsEveryChangeUnderAStillPointer) {
         Button* button;
         Image* cover;        // a panel under the button (an earlier sibling of the group)
         SceneObject* popup;  // a hidden panel over everything on the same canvas
+        Image* ghost;        // a panel over everything, away to the side, taking no pointer
         Canvas* low;         // a canvas below, with a panel over the middle
     };
     struct Case {
@@ -145,6 +146,12 @@ TEST_F(RoutingTest, AHeldPressFollowsEveryChangeUnderAStillPointer) {
              p.cover->GetTransform().SetParent(&p.group->Parent()->GetTransform(), false);
              p.cover->GetTransform().SetAsFirstSibling();
          }},
+        {"panel moved over it while taking no pointer, then taking it",
+         [](const Parts& p) {
+             p.ghost->GetTransform().SetLocalPosition(Vec3(0));
+             p.ghost->SetRaycastTarget(true);
+         },
+         [](const Parts& p) { p.ghost->SetRaycastTarget(false); }},
         {"popup shown", [](const Parts& p) { p.popup->SetActive(true); },
          [](const Parts& p) { p.popup->SetActive(false); }},
         {"canvas below raised", [](const Parts& p) { p.low->SetSortOrder(20); },
@@ -161,6 +168,8 @@ TEST_F(RoutingTest, AHeldPressFollowsEveryChangeUnderAStillPointer) {
         p.cover->GetTransform().SetAsFirstSibling();
         p.popup = UiBuilder::CreatePanel(screens->Owner(), "Popup", Vec2(0), Vec2(400, 400))->Owner();
         p.popup->SetActive(false);
+        p.ghost = UiBuilder::CreatePanel(screens->Owner(), "Ghost", Vec2(-900, 0), Vec2(400, 400));
+        p.ghost->SetRaycastTarget(false);
         p.low = UiBuilder::CreateCanvas(scene(), "LowCanvas", 1);
         UiBuilder::CreatePanel(p.low->Owner(), "Panel", Vec2(0), Vec2(400, 400));
         // Off the centre, so that a button shrunk or scaled about it no longer lies under the pointer.
@@ -179,7 +188,8 @@ TEST_F(RoutingTest, AHeldPressFollowsEveryChangeUnderAStillPointer) {
         app.Step();
         EXPECT_EQ(events, (Events{"click b"}));
         events.clear();
-        for (SceneObject* o : {p.group, p.cover->Owner(), p.popup, p.low->Owner()}) Destroy(o);
+        for (SceneObject* o : {p.group, p.cover->Owner(), p.popup, p.ghost->Owner(), p.low->Owner()})
+            Destroy(o);
         app.Step();
     }
 }
