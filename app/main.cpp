@@ -1,6 +1,7 @@
 // The game program: parses the command line, sets up the platform, registers content and runs the loop.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -11,6 +12,8 @@
 #include "app/SimWorker.h"
 #include "content/Content.h"
 #include "content/ServiceScreens.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -195,10 +198,17 @@ int RunGame(const std::vector<std::string>& args) {
 }
 
 // The simulator's worker makes once what every run would make alike for itself: each run forked from it
-// starts with the content's shared pictures and a running secure random source.
+// starts with the content's shared pictures, the sounds decoded and a running secure random source.
 void PrepareSimRuns() {
     brisvane::content::RegisterAll();
     brisvane::content::MakeSharedPictures();
+    // Decoded in the format of the device a headless run opens, which is closed again before any run
+    // forks (a child has no copy of its thread); each run opens its own.
+    const bool driverGiven = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    if (!driverGiven) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AudioClip::LoadFolder("Sounds");
+    engine::AudioMixer::Get().Close();
+    if (!driverGiven) unsetenv("SDL_AUDIODRIVER");
     brisvane::ReplayKey::StartRandom();
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioMixer.h"
@@ -152,6 +153,26 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
     auto clip = std::make_shared<AudioClip>(std::string(assetPath), *file, chunk, length);
     cache.emplace(std::string(assetPath), clip);
     return clip;
+}
+
+int AudioClip::LoadFolder(std::string_view assetFolder) {
+    namespace fs = std::filesystem;
+    std::set<std::string> paths;  // by asset path, each once, in a fixed order
+    for (const std::string& root : Assets::Roots()) {
+        const fs::path folder = fs::path(root) / assetFolder;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& file = it->path();
+            if (!it->is_regular_file(ec) || (file.extension() != ".wav" && file.extension() != ".ogg"))
+                continue;
+            paths.insert(
+                (fs::path(assetFolder) / file.lexically_relative(folder)).replace_extension().string());
+        }
+    }
+    int loaded = 0;
+    for (const std::string& path : paths)
+        if (Load(path)) ++loaded;
+    return loaded;
 }
 
 void AudioClip::ClearCache() {

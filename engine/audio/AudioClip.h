@@ -17,6 +17,9 @@ public:
     // The clip at an asset path, loaded on first use; null (and a log line naming the path) when there is
     // no such file or it cannot be decoded. A missing file is looked for once, so asking again costs nothing.
     static std::shared_ptr<AudioClip> Load(std::string_view assetPath);
+    // Loads every clip under an asset folder ("Sounds") of every asset root, so that later loads find them
+    // ready (a process that forks games loads them once for all); the number of clips loaded.
+    static int LoadFolder(std::string_view assetFolder);
     // Forgets every loaded clip (tests that change the asset roots).
     static void ClearCache();
 

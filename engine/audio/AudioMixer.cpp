@@ -49,12 +49,31 @@ bool AudioMixer::Open() {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
+    const int frameBytes = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels);
+    // Clips kept from a closed device are in its format; another one would play them wrong.
+    if (_frequency != 0 &&
+        (frequency != _frequency || frameBytes != _frameBytes || format != _sampleFormat)) {
+        Log::Info("Audio format changed; loaded clips are decoded again");
+        AudioClip::ClearCache();
+    }
     _frequency = frequency;
-    _frameBytes = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels);
+    _frameBytes = frameBytes;
+    _sampleFormat = format;
     _busy.assign(kInitialChannels, 0);
     Mix_AllocateChannels(kInitialChannels);
     _ready = true;
     return true;
+}
+
+void AudioMixer::Close() {
+    if (_ready) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    _tried = false;
+    _ready = false;
+    _busy.clear();
 }
 
 const char* AudioMixer::DriverName() const {

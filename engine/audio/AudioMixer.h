@@ -16,6 +16,10 @@ public:
     // Samples per second and bytes per sample frame of the opened device.
     int Frequency() const { return _frequency; }
     int FrameBytes() const { return _frameBytes; }
+    // Closes the device and keeps the loaded clips, whose samples are in its format; the next Open keeps
+    // them when it gives the same format and forgets them otherwise. A process that forks games closes it
+    // before forking: a child has no copy of the device's thread.
+    void Close();
     // The name of the driver in use ("dummy", "pulseaudio", ...).
     const char* DriverName() const;
 
@@ -36,6 +40,7 @@ private:
     bool _ready = false;
     int _frequency = 0;
     int _frameBytes = 0;
+    int _sampleFormat = 0;
     std::vector<char> _busy;
 };
 

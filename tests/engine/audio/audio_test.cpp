@@ -95,6 +95,29 @@ TEST_F(AudioTest, ClipsLoadByAssetPathOnTheDummyDriver) {
     EXPECT_TRUE(Mix_HasChunkDecoder("OGG"));
 }
 
+// A folder's clips loaded at once (sub-folders too, other files skipped) stay loaded when the device
+// closes: with their files gone they still load, and play once the device opens again.
+TEST_F(AudioTest, AFoldersClipsLoadAtOnceAndOutliveTheDeviceClosing) {
+    const std::string folder = root + "/Sounds/Ready";
+    WriteWav(folder + "/tick.wav", 0.25f, 22050, 660);
+    WriteWav(folder + "/More/tock.wav", 0.25f, 44100, 990);
+    std::ofstream(folder + "/notes.txt") << "not a sound";
+    EXPECT_EQ(AudioClip::LoadFolder("Sounds/Ready"), 2);
+    std::filesystem::remove_all(folder);
+    auto tick = AudioClip::Load("Sounds/Ready/tick");
+    auto tock = AudioClip::Load("Sounds/Ready/More/tock");
+    ASSERT_TRUE(tick && tock);
+    AudioMixer::Get().Close();
+    EXPECT_FALSE(AudioMixer::Get().Ready());
+    EXPECT_EQ(AudioClip::Load("Sounds/Ready/tick"), tick);
+    AudioSource* s = MakeSource("s", "Sounds/Ready/More/tock");
+    s->Play();
+    EXPECT_TRUE(AudioMixer::Get().Ready());
+    EXPECT_EQ(AudioClip::Load("Sounds/Ready/More/tock"), tock);  // the same format: kept
+    EXPECT_GE(ChannelVolume(tock), 0);
+    EXPECT_EQ(AudioClip::LoadFolder("Sounds/NoSuchFolder"), 0);
+}
+
 TEST_F(AudioTest, AMissingClipLogsItsPathAndPlaysNothing) {
     EXPECT_FALSE(AudioClip::Load("Sounds/SFX/not_there"));
     EXPECT_TRUE(app.Log().ContainsFragment("Audio clip \"Sounds/SFX/not_there\" not found"));
