@@ -58,7 +58,7 @@ void BM_AutoplayFrames(benchmark::State& state) {
         for (int i = 0; i < measured; ++i) {
             const bool chargingBefore = hero.IsPressed();
             gTraceAllocations = trace && chargingBefore;
-            const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
+            const uint64_t allocations = gFrameAllocations.load(std::memory_order_relaxed);
             const auto t0 = std::chrono::steady_clock::now();
             app.Frame(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
@@ -67,7 +67,7 @@ void BM_AutoplayFrames(benchmark::State& state) {
             // A frame that starts and ends with the button held charges all through.
             if (chargingBefore && hero.IsPressed()) {
                 ++chargingFrames;
-                chargingAllocations += gAllocations.load(std::memory_order_relaxed) - allocations;
+                chargingAllocations += gFrameAllocations.load(std::memory_order_relaxed) - allocations;
             }
         }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -86,6 +86,15 @@ void Component::StopAllRoutines() {
     std::vector<uint64_t> ids;
     ids.swap(_routines);
     for (uint64_t id : ids) s.Stop(id);
+    // The list's room stays for the next routines unless a stopped one started others meanwhile.
+    if (_routines.empty()) {
+        ids.clear();
+        _routines.swap(ids);
+    }
+}
+
+void Component::ReserveRoutines(size_t count) {
+    _routines.reserve(count);
 }
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn, float repeatRate) {

@@ -78,6 +78,9 @@ public:
     uint64_t StartRoutine(Routine routine);
     void StopRoutine(uint64_t id);
     void StopAllRoutines();
+    // Room for count routines running side by side, for a component that knows how many it runs at its
+    // busiest, so that starting them in play allocates nothing. Stopping them all keeps the room.
+    void ReserveRoutines(size_t count);
     // Calls fn after delay seconds of game time; repeatRate > 0 repeats it.
     void Invoke(std::string_view name, float delay, std::function<void()> fn, float repeatRate = -1);
     void CancelInvoke(std::string_view name);

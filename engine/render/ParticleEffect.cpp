@@ -105,12 +105,23 @@ float SampleSize(const std::vector<SizeKey>& keys, float t) {
 
 }  // namespace
 
-ParticleEffect::ParticleEffect() : ParticleEffect(ParticleEmission{}) {}
+ParticleEffect::ParticleEffect() : ParticleEffect(ParticleEmission{}, false) {}
 
-ParticleEffect::ParticleEffect(ParticleEmission emission) : _emission(std::move(emission)) {
+ParticleEffect::ParticleEffect(ParticleEmission emission) : ParticleEffect(std::move(emission), true) {}
+
+ParticleEffect::ParticleEffect(ParticleEmission emission, bool takeRoom) : _emission(std::move(emission)) {
     gNextSeed = gNextSeed * 1664525u + 1013904223u;
     _rng = gNextSeed | 1u;
     BuildCurves();
+    // The particles' room is taken with the effect, when its object is built, so that a burst first
+    // played deep into a run (a creature's death) allocates nothing in its frame. Without a description
+    // there is no size to take yet.
+    if (takeRoom) TakeRoom();
+}
+
+void ParticleEffect::TakeRoom() {
+    const size_t room = static_cast<size_t>(std::max(0, _emission.maxParticles));
+    if (_particles.capacity() < room) TakeBuffer(_particles, room);
 }
 
 void ParticleEffect::BuildCurves() {
@@ -150,6 +161,7 @@ void ParticleEffect::SetEmission(ParticleEmission emission) {
     BuildCurves();
     if (static_cast<int>(_particles.size()) > _emission.maxParticles)
         _particles.resize(static_cast<size_t>(std::max(0, _emission.maxParticles)));
+    TakeRoom();
 }
 
 float ParticleEffect::Random01() {
@@ -193,8 +205,7 @@ void ParticleEffect::Play(bool withChildren) {
             e._time = 0;
             e._emitCarry = 0;
             e._cycleDone = false;
-            const size_t room = static_cast<size_t>(std::max(0, e._emission.maxParticles));
-            if (e._particles.capacity() < room) TakeBuffer(e._particles, room);
+            e.TakeRoom();
         }
         e._state = State::Playing;
     });
@@ -332,7 +343,7 @@ void ParticleEffect::Advance(float dt) {
 void ParticleEffect::Emit(int count, const Mat4& toSpace, const Quat& rotationToSpace) {
     const ParticleEmission& em = _emission;
     const size_t room = static_cast<size_t>(std::max(0, em.maxParticles));
-    if (_particles.capacity() < room) TakeBuffer(_particles, room);
+    TakeRoom();
     const float cosAngle = std::cos(glm::radians(std::clamp(em.angle, 0.0f, 180.0f)));
     for (int n = 0; n < count && _particles.size() < room; ++n) {
         Vec3 pos(0), dir(0, 0, 1);

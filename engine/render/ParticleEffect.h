@@ -114,6 +114,7 @@ struct Particle {
 class ParticleEffect : public Component {
 public:
     ParticleEffect();
+    // Takes room for the description's most particles at once, so that playing never allocates.
     explicit ParticleEffect(ParticleEmission emission);
     ~ParticleEffect() override;
 
@@ -166,6 +167,9 @@ public:
 private:
     enum class State : uint8_t { Stopped, Playing, Paused };
 
+    ParticleEffect(ParticleEmission emission, bool takeRoom);
+    // Room for maxParticles: a spare buffer of an effect that is gone, or new.
+    void TakeRoom();
     void Emit(int count, const Mat4& toSpace, const Quat& rotationToSpace);
     // Tables of the colour and size curves, so that a particle's update is two look-ups.
     void BuildCurves();

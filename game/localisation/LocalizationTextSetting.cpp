@@ -18,9 +18,10 @@ const std::string* Lookup(std::string_view k) {
     return m ? m->LocalizationText(k) : nullptr;
 }
 
-std::string CurrentFont() {
+const std::string& CurrentFont() {
+    static const std::string kDefault(engine::Label::kDefaultFont);
     LocalizationParsingManager* m = Manager();
-    return m ? m->GetCurrentFont() : std::string(engine::Label::kDefaultFont);
+    return m ? m->GetCurrentFont() : kDefault;
 }
 
 }  // namespace
@@ -71,23 +72,30 @@ void LocalizationTextSetting::Chain(std::function<void()> step) {
 }
 
 void LocalizationTextSetting::ChangeKey(const std::string& newKey) {
+    const std::string* t = Lookup(newKey);
+    if (t && _keyAction && _onLocalizationAction == _keyAction && newKey == key && *t == _keyText) {
+        // What a new action would capture is what this one holds: it stays registered and runs again.
+        (*_keyAction)();
+        return;
+    }
     if (_onLocalizationAction && Manager()) Manager()->DeleteOnLocalization(_onLocalizationAction);
     key = newKey;
-    const std::string* t = Lookup(newKey);
     if (!t) {
         // The label keeps what it shows and leaves the language changes until it gets a new action;
         // the field keeps the old, now unregistered, action.
         LogMissing(newKey);
         return;
     }
+    _keyText = *t;
     std::string captured = *t;
     _onLocalizationAction.reset();
-    Install(LocalizationParsingManager::MakeAction([this, captured] {
+    _keyAction = LocalizationParsingManager::MakeAction([this, captured] {
         if (engine::Label* label = TextControl()) {
             label->SetText(captured);
             label->SetFont(CurrentFont());
         }
-    }));
+    });
+    Install(_keyAction);
 }
 
 void LocalizationTextSetting::TextConnect(const std::string& connectKey, const std::string& betweenText) {

@@ -65,6 +65,10 @@ private:
 
     engine::Ref<engine::Label> _text;
     Action _onLocalizationAction;
+    // The last ChangeKey's action and the text it captured: the same key with the same text again (a
+    // chapter title shown at every run) keeps that action instead of making a new one.
+    Action _keyAction;
+    std::string _keyText;
 };
 
 }  // namespace brisvane

@@ -43,6 +43,9 @@ CoinUIDataController::~CoinUIDataController() {
 }
 
 void CoinUIDataController::Start() {
+    // At its busiest the counter runs a hop for every coin of the pool in the air, the gains that send them
+    // and a count with its shake.
+    ReserveRoutines(coinEffectNum + 4);
     if (engine::UiRect* counter = _links.coinTransform.Get()) showAnchor = counter->AnchoredPosition().y;
     if (_links.coinEffect) {
         for (auto& slot : coinParticles) {

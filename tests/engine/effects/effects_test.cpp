@@ -251,3 +251,22 @@ TEST_F(EffectsTest, SimulationAllocatesNothingAfterWarmUp) {
     EXPECT_EQ(test::gNewCalls - before, 0);
     EXPECT_EQ(fx->ParticleCount(), 200u);
 }
+
+TEST_F(EffectsTest, ABurstFirstPlayedLongAfterItsEffectWasBuiltAllocatesNothing) {
+    // Sizes no effect has played before, so no spare buffer of a gone effect could serve them.
+    struct Case {
+        const char* name;
+        int maxParticles;
+    };
+    for (const Case& c : {Case{"small burst", 37}, Case{"large burst", 613}}) {
+        SCOPED_TRACE(c.name);
+        ParticleEmission e = Burst(c.maxParticles, 0.5f);
+        e.maxParticles = c.maxParticles;
+        ParticleEffect* fx = Effect("fx", e);
+        const long before = test::gNewCalls;
+        fx->Play();
+        fx->Advance(1 / 60.0f);
+        EXPECT_EQ(fx->ParticleCount(), static_cast<size_t>(c.maxParticles));
+        EXPECT_EQ(test::gNewCalls - before, 0);
+    }
+}

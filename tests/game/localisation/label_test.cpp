@@ -140,3 +140,31 @@ TEST_F(LabelTest, AnActionGivenBeforeStartIsKept) {
     EXPECT_EQ(label->Text(), "No");
     EXPECT_EQ(manager->RefreshActionCount(), 1u);
 }
+
+TEST_F(LabelTest, ChangingToTheSameKeyAgainShowsItsTextInTheLanguageOfTheChange) {
+    auto [label, setting] = MakeLabel("Theme", "Game_CH2");
+    app.Step();
+    const std::string english = *manager->LocalizationText("Game_CH1");
+    setting->ChangeKey("Game_CH1");
+    label->SetText("covered");
+    setting->ChangeKey("Game_CH1");  // the same key and text again: shown again
+    EXPECT_EQ(label->Text(), english);
+
+    manager->ChangeLanguage(Lang::Korean);
+    EXPECT_EQ(label->Text(), english);  // the captured text stays over a language change
+    setting->ChangeKey("Game_CH1");     // the same key, now captured in Korean
+    const std::string korean = *manager->LocalizationText("Game_CH1");
+    ASSERT_NE(korean, english);
+    EXPECT_EQ(label->Text(), korean);
+    manager->ChangeLanguage(Lang::Japanese);
+    EXPECT_EQ(label->Text(), korean);
+
+    // Another action in between: the key's action comes back in place of it.
+    int custom = 0;
+    setting->ChangeAction([&] { ++custom; });
+    setting->ChangeKey("Game_CH1");
+    EXPECT_EQ(label->Text(), *manager->LocalizationText("Game_CH1"));
+    manager->ChangeLanguage(Lang::English);
+    EXPECT_EQ(custom, 1);
+    EXPECT_EQ(manager->RefreshActionCount(), 1u);
+}
