@@ -326,6 +326,7 @@ void Animator::OnDisable() {
 
 void Animator::AddCallback(Callback cb) {
     _kinds |= cb.kind;
+    if (!cb.fn) _switchedOff = true;  // an empty one goes at the end of the next tick, as a cleared one
     // Registered during a callback: joins after the current tick so that the list being walked stays put.
     if (_depth > 0)
         _pendingCallbacks.push_back(std::move(cb));
@@ -356,6 +357,7 @@ void Animator::ClearCallbacks() {
         // Inside a tick: switch them off now, drop them afterwards.
         for (Callback& cb : _callbacks) cb.hash = 0, cb.kind = kEnter, cb.fn = nullptr;
         _pendingCallbacks.clear();
+        _switchedOff = true;
         return;
     }
     _callbacks.clear();
@@ -381,7 +383,11 @@ void Animator::FinishDispatch() {
         for (Callback& cb : _pendingCallbacks) _callbacks.push_back(std::move(cb));
         _pendingCallbacks.clear();
     }
-    std::erase_if(_callbacks, [](const Callback& cb) { return !cb.fn; });
+    // Only a clear during a tick leaves switched-off entries; most ticks have none to look for.
+    if (_switchedOff) {
+        std::erase_if(_callbacks, [](const Callback& cb) { return !cb.fn; });
+        _switchedOff = false;
+    }
     if (_controllerPending) {
         _controllerPending = false;
         SetController(std::move(_pendingController));

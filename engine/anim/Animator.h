@@ -142,6 +142,7 @@ private:
     std::vector<Callback> _callbacks;
     std::vector<Callback> _pendingCallbacks;
     uint8_t _kinds = 0;
+    bool _switchedOff = false;  // callbacks cleared inside a tick wait in the list until it ends
     int _depth = 0;
     int _exiting = -1;  // state whose exit callbacks are running
 };

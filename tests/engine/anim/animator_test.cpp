@@ -160,6 +160,23 @@ TEST_F(AnimatorTest, CallbacksMayChangeStateAndAddCallbacks) {
     EXPECT_EQ(deaths, 1);  // the callback added during the first round joined afterwards
 }
 
+TEST_F(AnimatorTest, CallbacksClearedDuringATickStopAtOnceAndNewOnesRunAfterIt) {
+    std::vector<std::string> log;
+    animator->OnStateUpdate("Idle", [&](Animator& a, const AnimatorStateInfo&) {
+        log.push_back("first");
+        a.ClearCallbacks();
+        a.OnEvent("IdleBeat", [&] { log.push_back("beat"); });  // added inside the tick: kept
+    });
+    animator->OnStateUpdate("Idle", [&](Animator&, const AnimatorStateInfo&) { log.push_back("second"); });
+    animator->Advance(0.1f);
+    animator->Advance(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    animator->Advance(1.0f);  // passes the beat at 0.5
+    animator->ClearCallbacks();
+    animator->Advance(2.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "beat"}));
+}
+
 TEST_F(AnimatorTest, StatesMoveChildrenAndPutThemBackOnExit) {
     model->GetTransform().SetLocalScale(Vec3(2));
     animator->Advance(0.5f);  // Idle at 0.25: halfway to the squash
