@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/PlaySession.h"
@@ -200,16 +201,18 @@ int RunGame(const std::vector<std::string>& args) {
 // The simulator's worker makes once what every run would make alike for itself: each run forked from it
 // starts with the content's shared pictures, the sounds decoded and a running secure random source.
 void PrepareSimRuns() {
-    brisvane::content::RegisterAll();
-    brisvane::content::MakeSharedPictures();
     // Decoded in the format of the device a headless run opens, which is closed again before any run
-    // forks (a child has no copy of its thread); each run opens its own.
+    // forks (a child has no copy of its thread); each run opens its own. Closing waits for the device's
+    // thread to wake, so it does while the pictures are drawn.
     const bool driverGiven = std::getenv("SDL_AUDIODRIVER") != nullptr;
     if (!driverGiven) setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::AudioClip::LoadFolder("Sounds");
-    engine::AudioMixer::Get().Close();
-    if (!driverGiven) unsetenv("SDL_AUDIODRIVER");
+    std::thread closing([] { engine::AudioMixer::Get().Close(); });
+    brisvane::content::RegisterAll();
+    brisvane::content::MakeSharedPictures();
     brisvane::ReplayKey::StartRandom();
+    closing.join();
+    if (!driverGiven) unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
