@@ -373,7 +373,7 @@ SceneObject* BuildWalnut(engine::Scene& scene, SceneObject* parent) {
 
 // A ring of coins that springs out, for the coins a duplicate gives back.
 SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
-    UiRect* burst = UiBuilder::CreateElement(parent, "rewardEffectObject", {0, 120}, {600, 600});
+    UiRect* burst = UiBuilder::CreateElement(parent, "rewardEffectObject", {0, 210}, {600, 600});
     for (int i = 0; i < 8; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
         Image* rim = UiBuilder::CreateImage(burst->Owner(), "Coin_" + std::to_string(i), kGoldRim,
@@ -393,22 +393,23 @@ SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
 }
 
 void BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
-    // Tall enough to stand behind the button bar at the bottom of the screen.
-    Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1800});
+    // Tall enough to stand behind the button bar at the bottom of the screen; its top stays below the coin
+    // counter's row, so the coins the draw costs stay in sight.
+    Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1620});
     SceneObject* w = s.window;
-    w->GetComponent<UiRect>()->SetAnchoredPosition({0, 40});
+    w->GetComponent<UiRect>()->SetAnchoredPosition({0, -50});
     GachaUIController::SceneLinks links;
-    Label* title = Heading(w, "Title", "Gacha_Title", 86, {0, 790}, {700, 130});
+    Label* title = Heading(w, "Title", "Gacha_Title", 86, {0, 700}, {700, 130});
     title->SetColor(kInk);
     title->SetOutline(Vec4(0), 0);
-    links.closeButton = CloseButton(w, {390, 820});
+    links.closeButton = CloseButton(w, {390, 730});
 
     // A tilted badge beside the revealed costume.
-    Label* fresh = Heading(w, "newCostumeText", "Gacha_New", 96, {-270, 560}, {340, 130});
+    Label* fresh = Heading(w, "newCostumeText", "Gacha_New", 96, {-300, 520}, {340, 130});
     fresh->SetColor(kGold);
     fresh->Owner()->GetTransform().SetLocalEulerAngles({0, 0, 14});
     links.newCostumeText = fresh->Owner();
-    Label* name = InkLabel(w, "nameText", CostumeUIController::NameKey(1), 72, {0, -380}, {880, 110});
+    Label* name = InkLabel(w, "nameText", CostumeUIController::NameKey(1), 72, {0, -290}, {880, 110});
     links.nameText = name->Owner()->GetComponent<LocalizationTextSetting>();
     engine::ClipPlayer* burst = nullptr;
     links.rewardEffectObject = CoinBurst(w, burst);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/HudPictures.h"
+#include "content/ScreenKit.h"
 #include "engine/anim/AnimationTrack.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/App.h"
@@ -18,13 +19,15 @@
 #include "engine/ui/NumberLabel.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
+#include "game/costume/GachaUIController.h"
 #include "game/level/GameSceneUIController.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
+#include "game/rewards/ResultUIController.h"
 #include "game/ui/MainUIController.h"
-#include "game/ui/SafeAreaHelper.h"
+#include "game/ui/ShareUIController.h"
 
 namespace brisvane::content {
 
@@ -44,6 +47,10 @@ namespace {
 
 // Above the play area's canvas (-100), below the menus and every screen that opens over a run.
 constexpr int kDisplaySortOrder = -50;
+// The coin counter has a canvas of its own over the screens where coins are counted in or spent: the result
+// screen (8) and its reward popup (9), the gacha (12) and its duplicate popup (13); under the revive (19),
+// pause (20) and settings screens, which slide it away or do not need it.
+constexpr int kCoinSortOrder = 14;
 // Gap between the safe area's sides and the top row, and the height of that row's middle below the top:
 // the hearts sit right of the in-game bar's pause button, placed from the middle as that button is (so
 // wider screens keep them apart), the coins at the right edge.
@@ -213,18 +220,48 @@ SceneObject* BuildBossWarning(SceneObject* display) {
     return warning->Owner();
 }
 
-// Keeps the display off the title screen: its canvas draws only while the menu's touch-to-start state is
-// not showing, so the score and counters never sit under the logo and the menu buttons. The objects
-// stay active, so the display's routines and the coin counter keep running.
-class HiddenUnderTitle : public engine::Component {
+bool TitleUp() {
+    const MainUIController* menu = MainUIController::Instance();
+    return menu && menu->GetStartTouchStatus();
+}
+
+bool Open(const PanelController* screen) {
+    return screen && screen->IsPanelOpen();
+}
+
+// The score and hearts belong to the run: off the title (never under the logo and the menu buttons) and
+// off the screens of a run that has ended (the result and share screens show its score themselves).
+bool ShowDisplay() {
+    return !TitleUp() && !Open(ResultUIController::Instance()) && !Open(ShareUIController::instance);
+}
+
+// The coins show wherever the run's display does and wherever they are spent or counted in: on the result
+// screen and the gacha, which the title's costume screen opens too.
+bool ShowCoins() {
+    return !TitleUp() || Open(GachaUIController::Instance());
+}
+
+// Switches its canvas on and off by a rule, each frame. The objects stay active, so the display's routines
+// and the coin counter keep running while they are not drawn.
+class DrawnWhile : public engine::Component {
 public:
+    explicit DrawnWhile(bool (*rule)()) : _rule(rule) {}
     void Update() override {
-        const MainUIController* menu = MainUIController::Instance();
-        const bool show = !menu || !menu->GetStartTouchStatus();
+        const bool show = _rule();
         auto* canvas = GetComponent<engine::Canvas>();
         if (canvas && canvas->Enabled() != show) canvas->SetEnabled(show);
     }
+
+private:
+    bool (*_rule)();
 };
+
+// A canvas whose content is fitted to the screen's safe area.
+SceneObject* SafeCanvas(engine::Scene& scene, const std::string& name, int order, bool (*drawnWhile)()) {
+    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, name, order);
+    canvas->Owner()->AddComponent<DrawnWhile>(drawnWhile);
+    return SafeArea(canvas->Owner());
+}
 
 }  // namespace
 
@@ -233,18 +270,12 @@ SceneObject* BuildInGameDisplay(engine::Scene& scene, SceneObject* hero) {
     if (!LocalizationParsingManager::instance())
         scene.CreateObject("LocalizationParsingManager")->AddComponent<LocalizationParsingManager>();
 
-    engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "GameSceneUICanvas", kDisplaySortOrder);
-    canvas->Owner()->AddComponent<HiddenUnderTitle>();
-    UiRect* safe = UiBuilder::CreateElement(canvas->Owner(), "SafeArea", Vec2(0), Vec2(0));
-    // Fitted to the screen's safe area when it starts.
-    safe->StretchToParent();
-    safe->Owner()->AddComponent<SafeAreaHelper>();
-    UiRect* display = Stretched(safe->Owner(), "GameSceneUI");
-    SceneObject* root = display->Owner();
+    SceneObject* safe = SafeCanvas(scene, "GameSceneUICanvas", kDisplaySortOrder, ShowDisplay);
+    SceneObject* root = Stretched(safe, "GameSceneUI")->Owner();
 
     GameSceneUIController::SceneLinks links;
     links.heart = BuildHearts(root);
-    links.coinAnchor = BuildCoinCounter(root, hero);
+    links.coinAnchor = BuildCoinCounter(SafeCanvas(scene, "CoinCanvas", kCoinSortOrder, ShowCoins), hero);
     links.score = Number(root, "Score", 150, TextAnchor::MiddleCenter, Vec2(0), {700, 190});
     UiRect* score = links.score->Owner()->GetComponent<UiRect>();
     score->SetAnchors({0.5f, 1}, {0.5f, 1});

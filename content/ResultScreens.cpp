@@ -52,8 +52,8 @@ using engine::Vec4;
 
 namespace {
 
-// Under the in-game display (10), whose coin counter shows the rewards being counted in; the popup over
-// the result screen.
+// Under the coin counter's canvas (14), which shows the rewards being counted in; the popup over the result
+// screen.
 constexpr int kResultOrder = 8;
 constexpr int kRewardOrder = 9;
 
@@ -267,6 +267,8 @@ void RegisterPreview(const std::string& name, bool popup) {
             engine::Log::Error("Result preview: no game scene to show it over");
             return;
         }
+        // Past the opening story of a first launch, which would cover the screen.
+        GameData::SetOpeningWatched(true);
         (*game)(scene);
         scene.CreateObject("ResultPreview")->AddComponent<ResultPreview>(popup);
     });

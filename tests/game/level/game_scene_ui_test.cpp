@@ -1,6 +1,7 @@
 // The in-game display on the real game scene: hearts for every count, the score and the combo counter,
-// the chapter title and the boss warning with their texts and timings, the restart handler's steps, and
-// the layout inside the safe area with every text fitting in all five languages.
+// the chapter title and the boss warning with their texts and timings, the restart handler's steps, what
+// of it shows over the screens, and the layout inside the safe area with every text fitting in all five
+// languages.
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,17 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiRect.h"
 #include "game/audio/AudioManager.h"
+#include "game/costume/GachaUIController.h"
 #include "game/level/Block.h"
 #include "game/level/GameSceneUIController.h"
 #include "game/level/HeroFacts.h"
 #include "game/localisation/LocalizationParsingManager.h"
 #include "game/localisation/LocalizationTextSetting.h"
 #include "game/rewards/CoinUIDataController.h"
+#include "game/rewards/ResultUIController.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/RunHooks.h"
+#include "game/ui/ShareUIController.h"
 
 namespace brisvane::test {
 namespace {
@@ -277,6 +281,48 @@ TEST_F(InGameDisplayTest, DrawsOnlyOnceTheTitleIsLeft) {
     EXPECT_TRUE(canvas->Enabled());
 }
 
+// What a player sees of the display over the screens: the score and hearts only during a run, never over
+// the screens of a run that has ended; the coins over the screens that count coins in or spend them (the
+// result screen and its popup, the gacha and its popup, from a run's end or from the title), under the
+// screens that slide them away (revive, pause) and the settings.
+TEST(InGameDisplayOverScreens, TheCoinsShowWhereTheyAreSpentTheScoreAndHeartsOnlyInARun) {
+    auto canvas = [](const char* name) { return engine::FindObject(name)->GetComponent<engine::Canvas>(); };
+    const auto result = [] { ResultUIController::Instance()->SetOnPopUI(); };
+    const auto gacha = [] { GachaUIController::Instance()->SetOnPopUI(); };
+    const auto title = [] { MainUIController::Instance()->RestartGame(); };
+    const struct {
+        const char* screen;
+        std::vector<void (*)()> open;
+        bool display, coins;
+        const char* under;  // the canvas the coins must draw over, if any
+    } cases[] = {
+        {"a run", {}, true, true, nullptr},
+        {"the result screen", {result}, false, true, "ResultUICanvas"},
+        {"its reward popup", {result}, false, true, "RewardUICanvas"},
+        {"the gacha from the result", {result, gacha}, false, true, "GachaUICanvas"},
+        {"the duplicate popup", {result, gacha}, false, true, "GachaOwnedUICanvas"},
+        {"the share screen", {[] { ShareUIController::instance->SetOnPopUI(); }}, false, true, nullptr},
+        {"the title", {title}, false, false, nullptr},
+        {"the gacha from the title", {title, gacha}, false, true, "GachaUICanvas"},
+    };
+    for (const auto& c : cases) {
+        GameSceneRun run;
+        for (auto open : c.open) {
+            open();
+            run.Frames(2);
+        }
+        run.Frames(2);
+        EXPECT_EQ(canvas("GameSceneUICanvas")->Enabled(), c.display) << c.screen << ": score and hearts";
+        engine::Canvas* coins = canvas("CoinCanvas");
+        EXPECT_EQ(coins->Enabled(), c.coins) << c.screen << ": coins";
+        if (c.under) {
+            EXPECT_GT(coins->SortOrder(), canvas(c.under)->SortOrder()) << c.screen;
+        }
+        for (const char* over : {"ReviveCanvas", "PauseCanvas", "SettingUICanvas"})
+            EXPECT_LT(coins->SortOrder(), canvas(over)->SortOrder()) << over;
+    }
+}
+
 // The pause, revive and menu screens reach the display and the coin counter through the run's hooks.
 TEST_F(InGameDisplayTest, TheRunsScreensReachTheDisplayThroughTheRunHooks) {
     RunHooks* hooks = RunHooks::_current;
@@ -343,20 +389,22 @@ TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
         GameData::PlayerStat()._coin = 99999;
         CoinUIDataController::Instance()->RenewalCoin();
         run.Frames(2);
-        const auto pieces = DrawnPieces(ui.Owner());
+        auto pieces = DrawnPieces(ui.Owner());
+        for (auto& piece : DrawnPieces(ui.GetCoinAnchor())) pieces.push_back(std::move(piece));
         ASSERT_GT(pieces.size(), 10u);
         for (const auto& [path, box] : pieces)
             EXPECT_TRUE(Inside(box, screen.safe)) << screen.name << ": " << path << " leaves the safe area";
 
         // The top row and the counters below it never cover each other.
-        const char* separate[] = {"Heart", "CoinAnchor/Coin", "Score", "ComboEffect"};
+        const SceneObject* separate[] = {ui.Owner()->Find("Heart"), ui.GetCoinAnchor()->Find("Coin"),
+                                         ui.Owner()->Find("Score"), ui.Owner()->Find("ComboEffect")};
         for (size_t i = 0; i < std::size(separate); ++i)
             for (size_t j = i + 1; j < std::size(separate); ++j) {
-                auto rect = [&](const char* p) {
-                    return ui.Owner()->Find(p)->GetComponent<engine::UiRect>()->WindowRect();
+                auto rect = [&](const SceneObject* o) {
+                    return o->GetComponent<engine::UiRect>()->WindowRect();
                 };
                 EXPECT_FALSE(Overlap(rect(separate[i]), rect(separate[j])))
-                    << screen.name << ": " << separate[i] << " and " << separate[j];
+                    << screen.name << ": " << separate[i]->Path() << " and " << separate[j]->Path();
             }
 
         // Every localised text fits its box in every language (the longest names included).
