@@ -1,5 +1,7 @@
 // The game program: parses the command line, sets up the platform, registers content and runs the loop.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiModule.h"
 #include "game/app/CISceneController.h"
 #include "game/progress/GameData.h"
@@ -213,6 +216,10 @@ void PrepareSimRuns() {
     brisvane::ReplayKey::StartRandom();
     closing.join();
     if (!driverGiven) unsetenv("SDL_AUDIODRIVER");
+    // The faces the words were drawn in are closed and the freed heap handed back: the less the worker
+    // holds, the less each fork copies. A run opens the faces it needs, as it would alone.
+    engine::FontLibrary::Reload();
+    malloc_trim(0);
 }
 
 }  // namespace
