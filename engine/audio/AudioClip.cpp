@@ -171,8 +171,25 @@ int AudioClip::LoadFolder(std::string_view assetFolder) {
     }
     int loaded = 0;
     for (const std::string& path : paths)
-        if (Load(path)) ++loaded;
+        if (std::shared_ptr<AudioClip> clip = Load(path)) {
+            clip->ShareSamples();
+            ++loaded;
+        }
     return loaded;
+}
+
+void AudioClip::ShareSamples() {
+    // Shared pages are not copied when the process forks: its children read the one copy.
+    if (!_chunk || _mapped || _chunk->allocated != 1 || _chunk->alen == 0) return;
+    void* pages = mmap(nullptr, _chunk->alen, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return;  // the samples stay where they are
+    std::memcpy(pages, _chunk->abuf, _chunk->alen);
+    mprotect(pages, _chunk->alen, PROT_READ);
+    SDL_free(_chunk->abuf);
+    _chunk->abuf = static_cast<Uint8*>(pages);
+    _chunk->allocated = 0;  // freeing the chunk leaves the pages to the clip
+    _mapped = pages;
+    _mappedBytes = _chunk->alen;
 }
 
 void AudioClip::ClearCache() {

@@ -18,7 +18,8 @@ public:
     // no such file or it cannot be decoded. A missing file is looked for once, so asking again costs nothing.
     static std::shared_ptr<AudioClip> Load(std::string_view assetPath);
     // Loads every clip under an asset folder ("Sounds") of every asset root, so that later loads find them
-    // ready (a process that forks games loads them once for all); the number of clips loaded.
+    // ready, their decoded samples in read-only pages that processes forked afterwards share instead of
+    // copying (a process that forks games loads them once for all); the number of clips loaded.
     static int LoadFolder(std::string_view assetFolder);
     // Forgets every loaded clip (tests that change the asset roots).
     static void ClearCache();
@@ -41,6 +42,8 @@ public:
 private:
     // The clip's samples mapped from its file when they are in the mixer's format; null otherwise.
     Mix_Chunk* Map() const;
+    // Moves decoded samples into read-only shared pages.
+    void ShareSamples();
 
     std::string _path;
     std::string _file;
