@@ -161,6 +161,11 @@ TEST(PngEncoder, EachRowTakesTheFilterThatLeavesTheLeast) {
          [](const std::vector<uint8_t>&, int x, int y, uint32_t) {
              return static_cast<uint8_t>(y * 37 + x * 5);
          }},
+        // Its residuals are all -5, which only a cost that reads them as signed sees as small.
+        {"a ramp down across", 1,
+         [](const std::vector<uint8_t>&, int x, int y, uint32_t) {
+             return static_cast<uint8_t>(y * 37 - x * 5);
+         }},
         {"small values over noise", 0,
          [](const std::vector<uint8_t>&, int x, int, uint32_t) {
              return static_cast<uint8_t>(x / 3 % 2 * 2);
