@@ -23,6 +23,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/LocalTime.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/WallClock.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -212,7 +213,8 @@ void PrepareSimRuns() {
     engine::AudioClip::LoadFolder("Sounds");
     std::thread closing([] { engine::AudioMixer::Get().Close(); });
     brisvane::content::RegisterAll();
-    brisvane::content::MakeSharedPictures();
+    // Runs show the language of the environment unless told otherwise; those of another draw their own.
+    brisvane::content::MakeSharedPictures(engine::Platform::EnvironmentLanguage());
     brisvane::ReplayKey::StartRandom();
     closing.join();
     if (!driverGiven) unsetenv("SDL_AUDIODRIVER");

@@ -28,7 +28,7 @@ void RegisterAll() {
     RegisterRunEffects();
 }
 
-void MakeSharedPictures() {
+void MakeSharedPictures(std::string_view deviceLanguage) {
     MusicOnIcon();
     MusicOffIcon();
     SoundOnIcon();
@@ -38,7 +38,7 @@ void MakeSharedPictures() {
     HeartOnPicture();
     HeartOffPicture();
     CoinPicture();
-    KeepLandingTexts();
+    KeepLandingTexts(deviceLanguage);
 }
 
 const char* FirstScene() {

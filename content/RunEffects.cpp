@@ -1,6 +1,7 @@
 #include "content/RunEffects.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "content/ResultScreens.h"
@@ -12,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/TextPicture.h"
 #include "game/hero/PlayerController.h"
+#include "game/localisation/LocalizationParsingManager.h"
 #include "game/progress/GameData.h"
 
 namespace brisvane::content {
@@ -99,10 +101,17 @@ void RegisterRunEffects() {
     RegisterResultPreviews();
 }
 
-void KeepLandingTexts() {
+void KeepLandingTexts(std::string_view deviceLanguage) {
+    using Language = LocalizationParsingManager::LanguageType;
+    const Language language = LocalizationParsingManager::LanguageFromDevice(deviceLanguage);
+    const std::string_view shown =
+        language == Language::Korean                                                            ? "ko"
+        : language == Language::Japanese                                                        ? "ja"
+        : language == Language::Chinese_Simplified || language == Language::Chinese_Traditional ? "zh-Hans"
+                                                                                                : "en";
     static std::vector<std::shared_ptr<engine::Texture>> kept;
-    if (!kept.empty()) return;
-    for (const LandingWord& w : kWords) kept.push_back(engine::Texture::Load(w.path));
+    for (const LandingWord& w : kWords)
+        if (w.language == shown) kept.push_back(engine::Texture::Load(w.path));
 }
 
 void BuildRunScreens(Scene& scene, SceneObject* hero) {

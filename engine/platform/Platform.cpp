@@ -50,15 +50,15 @@ std::string NormaliseLanguage(std::string v) {
     return out;
 }
 
-std::string EnvironmentLanguage() {
+}  // namespace
+
+std::string Platform::EnvironmentLanguage() {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return NormaliseLanguage(std::string(v).substr(0, std::string(v).find(':')));
     }
     return "en";
 }
-
-}  // namespace
 
 void Platform::Configure(const Settings& settings) {
     State& s = S();

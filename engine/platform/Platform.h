@@ -38,6 +38,9 @@ public:
     // Device language as a lower-case code with optional region ("en", "ko", "zh-hans", "zh-tw").
     static const std::string& DeviceLanguage();
     static void SetDeviceLanguage(const std::string& code);
+    // The language the environment asks for (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), in the same form; the
+    // device language of a Configure that names none.
+    static std::string EnvironmentLanguage();
     // The device model text: the one set, else the machine's product name, else "Desktop".
     static std::string DeviceModel();
     // Pretends to be a device model ("" goes back to the machine's).
