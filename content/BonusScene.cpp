@@ -288,15 +288,6 @@ void BuildCamera(Scene& scene, SceneObject* hero) {
 
 // ---- The interface ----
 
-UiRect* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position,
-                Vec2 size) {
-    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), size);
-    r->SetAnchors(anchor, anchor);
-    r->SetPivot(pivot);
-    r->SetAnchoredPosition(position);
-    return r;
-}
-
 Label* KeyText(SceneObject* parent, const std::string& name, const std::string& key, float size,
                Vec2 position, Vec2 box) {
     Label* label = UiBuilder::CreateLabel(parent, name, "", size, position, box);
@@ -304,54 +295,6 @@ Label* KeyText(SceneObject* parent, const std::string& name, const std::string& 
     label->SetShrinkToFit(true, size * 0.5f);
     label->Owner()->AddComponent<LocalizationTextSetting>(key);
     return label;
-}
-
-Button* RoundButton(SceneObject* parent, const char* name, Vec2 pos, float size) {
-    Button* b = UiBuilder::CreateButton(parent, name, "", pos, {size, size});
-    b->Owner()->GetComponent<engine::Image>()->SetCornerRadius(size * 0.5f);
-    return b;
-}
-
-void Mark(SceneObject* on, const char* name, Vec2 pos, Vec2 size, float radius = 6) {
-    UiBuilder::CreateImage(on, name, Vec4(1), pos, size)->SetCornerRadius(radius);
-}
-
-// The coin counter at the top right, as in the game scene: a dim pill with the coin and the number.
-void BuildCoinCounter(SceneObject* hud, SceneObject* hero) {
-    constexpr float kW = 330, kH = 100, kCoinX = 52;
-    UiRect* anchor = UiBuilder::CreateElement(hud, "CoinAnchor", Vec2(0), Vec2(0));
-    anchor->StretchToParent();
-    UiRect* counter =
-        Element(anchor->Owner(), "Coin", {1, 1}, {kCoinX / kW, 0.5f}, {-36 - (kW - kCoinX), -130}, {kW, kH});
-    engine::Image* back =
-        UiBuilder::CreateImage(counter->Owner(), "Back", Vec4(0.10f, 0.10f, 0.18f, 0.55f), Vec2(0), Vec2(0));
-    back->Owner()->GetComponent<UiRect>()->StretchToParent();
-    back->SetCornerRadius(kH / 2);
-    back->SetRaycastTarget(false);
-    UiRect* icon = Element(counter->Owner(), "CoinImage", {0, 0.5f}, {0.5f, 0.5f}, {kCoinX, 0}, {96, 96});
-    engine::Image* coin = icon->Owner()->AddComponent<engine::Image>();
-    coin->SetTexture(CoinPicture());
-    coin->SetRaycastTarget(false);
-    UiRect* box = Element(counter->Owner(), "CoinText", {0, 0.5f}, {0, 0.5f}, {112, 2}, {kW - 112 - 28, kH});
-    auto* number = box->Owner()->AddComponent<NumberLabel>();
-    number->SetFont(UiStyle::kLatinFont);
-    number->SetFontSize(64);
-    number->SetAlignment(TextAnchor::MiddleLeft);
-    number->SetOutline(UiStyle::TextOutline(), 5);
-
-    CoinUIDataController::SceneLinks links;
-    links.coinImage = icon;
-    links.coinText = number;
-    links.coinTransform = counter;
-    links.coinEffect = {"", [](Scene&, SceneObject* parent) {
-                            UiRect* r = UiBuilder::CreateElement(parent, "CoinFly", Vec2(0), {68, 68});
-                            engine::Image* image = r->Owner()->AddComponent<engine::Image>();
-                            image->SetTexture(CoinPicture());
-                            image->SetRaycastTarget(false);
-                            return r->Owner();
-                        }};
-    links.hero = hero;
-    anchor->Owner()->AddComponent<CoinUIDataController>(std::move(links));
 }
 
 struct Hud {
@@ -386,9 +329,8 @@ Hud BuildHud(Scene& scene, SceneObject* hero) {
     UiRect* pr = pause->Owner()->GetComponent<UiRect>();
     pr->SetAnchors({0.5f, 1}, {0.5f, 1});
     pr->SetAnchoredPosition({-430, -130});
-    Mark(pause->Owner(), "Left", {-16, 0}, {20, 64});
-    Mark(pause->Owner(), "Right", {16, 0}, {20, 64});
-    BuildCoinCounter(c, hero);
+    PauseSymbol(pause->Owner());
+    CoinCounter(c, hero);
 
     BonusSceneUIController::SceneLinks links;
     links.pauseButton = pause;
@@ -410,23 +352,11 @@ void BuildPauseScreen(Scene& scene) {
     links.resumeButton->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>("Pause_Resume");
     // No restart button: in the bonus stage it could only resume, so a second resume would mislead.
     auto sw = [&](const char* name, const char* key, float x, bool note) {
-        Button* b = RoundButton(panel, name, {x, -140}, 190);
-        if (note) {
-            Mark(b->Owner(), "Stem", {14, 14}, {16, 80});
-            Mark(b->Owner(), "Flag", {34, 46}, {40, 16});
-            Mark(b->Owner(), "Head", {-6, -26}, {48, 40}, 20);
-        } else {
-            Mark(b->Owner(), "Box", {-24, 0}, {36, 44}, 4);
-            Mark(b->Owner(), "Cone", {12, 0}, {36, 84}, 10);
-        }
-        SceneObject* slash =
-            UiBuilder::CreateImage(b->Owner(), "MutedMark", UiStyle::TextOutline(), Vec2(0), {18, 150})
-                ->Owner();
-        slash->GetTransform().SetLocalEulerAngles({0, 0, 45});
+        const SoundSwitch sound = MakeSoundSwitch(panel, name, {x, -140}, note);
         Label* caption = KeyText(panel, std::string(name) + "Label", key, 40, {x, -290}, {300, 70});
         caption->SetColor(Vec4(0.29f, 0.22f, 0.16f, 1));
         caption->SetOutline(Vec4(0), 0);
-        return BonusPauseUIController::Switch{b, slash};
+        return BonusPauseUIController::Switch{sound.button, sound.mutedMark};
     };
     links.bgm = sw("BgmMuteButton", "Pause_Music", -150, true);
     links.sfx = sw("SfxMuteButton", "Pause_Sound", 150, false);

@@ -84,17 +84,6 @@ void NoShadows(SceneObject* root) {
     for (engine::MeshRenderer* r : renderers) r->SetCastsBlobShadow(false);
 }
 
-Button* TextButton(SceneObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
-                   float fontSize) {
-    Button* button = UiBuilder::CreateButton(parent, name, "", pos, size);
-    Label* caption = button->Owner()->Find("Text")->GetComponent<Label>();
-    caption->SetFontSize(fontSize);
-    caption->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(-40, -20));
-    Fit(caption, true);
-    caption->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return button;
-}
-
 Label* InkLabel(SceneObject* parent, const std::string& name, const std::string& key, float size, Vec2 pos,
                 Vec2 box, bool wrap = false) {
     Label* label = Heading(parent, name, key, size, pos, box);
@@ -510,17 +499,7 @@ private:
 };
 
 void RegisterPreview(const std::string& name, CostumePreview::Show show) {
-    engine::SceneLoader::Register(name, [show](engine::Scene& scene) {
-        const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
-        if (!game) {
-            engine::Log::Error("Costume preview: no game scene to show it over");
-            return;
-        }
-        // Straight to the title, without the opening story of a first launch, and with a record to show
-        // when the intro scene that makes one was left out.
-        GameData::SetOpeningWatched(true);
-        if (!GameData::PlayerStat()._costume.Count()) GameData::Initialize();
-        (*game)(scene);
+    RegisterGamePreview(name, "Costume", [show](engine::Scene& scene) {
         scene.CreateObject("CostumePreview")->AddComponent<CostumePreview>(show);
     });
 }

@@ -61,15 +61,6 @@ const Vec4 kGold = engine::ColorFromHex("#FFD84A");
 const Vec4 kBand = Vec4(0.10f, 0.10f, 0.18f, 0.55f);
 const Vec4 kWarningRed = engine::ColorFromHex("#E5484DE6");
 
-UiRect* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position,
-                Vec2 size) {
-    UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), size);
-    r->SetAnchors(anchor, anchor);
-    r->SetPivot(pivot);
-    r->SetAnchoredPosition(position);
-    return r;
-}
-
 // A band across the whole width at a height from the middle.
 UiRect* Band(SceneObject* parent, const std::string& name, float y, float height) {
     UiRect* r = UiBuilder::CreateElement(parent, name, Vec2(0), Vec2(0));
@@ -140,52 +131,6 @@ SceneObject* BuildHearts(SceneObject* display) {
         image->SetRaycastTarget(false);
     }
     return holder->Owner();
-}
-
-// The flying coin: the coin picture on its own rectangle.
-engine::Prefab FlyingCoin() {
-    return {"", [](engine::Scene& scene, SceneObject* parent) {
-                SceneObject* coin = scene.CreateObject("CoinFly", parent);
-                UiRect* r = coin->AddComponent<UiRect>();
-                r->SetSizeDelta({68, 68});
-                Image* image = coin->AddComponent<Image>();
-                image->SetTexture(CoinPicture());
-                image->SetRaycastTarget(false);
-                return coin;
-            }};
-}
-
-// The coin counter at the top right: a dim pill with the coin and the number. Its pivot sits on the
-// coin, where the flying coins land; hidden it waits 2.5 times its shown height above the top.
-SceneObject* BuildCoinCounter(SceneObject* display, SceneObject* hero) {
-    constexpr float kW = 330, kH = 100, kCoinX = 52;
-    UiRect* anchor = Stretched(display, "CoinAnchor");
-    UiRect* counter = Element(anchor->Owner(), "Coin", {1, 1}, {kCoinX / kW, 0.5f},
-                              {-kEdge - (kW - kCoinX), kRowY}, {kW, kH});
-    Image* back = UiBuilder::CreateImage(counter->Owner(), "Back", kBand, Vec2(0), Vec2(0));
-    back->Owner()->GetComponent<UiRect>()->StretchToParent();
-    back->SetCornerRadius(kH / 2);
-    back->SetRaycastTarget(false);
-    UiRect* icon = Element(counter->Owner(), "CoinImage", {0, 0.5f}, {0.5f, 0.5f}, {kCoinX, 0}, {96, 96});
-    Image* coin = icon->Owner()->AddComponent<Image>();
-    coin->SetTexture(CoinPicture());
-    coin->SetRaycastTarget(false);
-    UiRect* textBox =
-        Element(counter->Owner(), "CoinText", {0, 0.5f}, {0, 0.5f}, {112, 2}, {kW - 112 - 28, kH});
-    auto* number = textBox->Owner()->AddComponent<NumberLabel>();
-    number->SetFont(UiStyle::kLatinFont);
-    number->SetFontSize(64);
-    number->SetAlignment(TextAnchor::MiddleLeft);
-    number->SetOutline(UiStyle::TextOutline(), 5);
-
-    CoinUIDataController::SceneLinks links;
-    links.coinImage = icon;
-    links.coinText = number;
-    links.coinTransform = counter;
-    links.coinEffect = FlyingCoin();
-    links.hero = hero;
-    anchor->Owner()->AddComponent<CoinUIDataController>(std::move(links));
-    return anchor->Owner();
 }
 
 SceneObject* BuildComboCounter(SceneObject* display) {
@@ -275,7 +220,7 @@ SceneObject* BuildInGameDisplay(engine::Scene& scene, SceneObject* hero) {
 
     GameSceneUIController::SceneLinks links;
     links.heart = BuildHearts(root);
-    links.coinAnchor = BuildCoinCounter(SafeCanvas(scene, "CoinCanvas", kCoinSortOrder, ShowCoins), hero);
+    links.coinAnchor = CoinCounter(SafeCanvas(scene, "CoinCanvas", kCoinSortOrder, ShowCoins), hero);
     links.score = Number(root, "Score", 150, TextAnchor::MiddleCenter, Vec2(0), {700, 190});
     UiRect* score = links.score->Owner()->GetComponent<UiRect>();
     score->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -339,13 +284,7 @@ private:
 };
 
 void RegisterPreview(const std::string& name, DisplayPreview::State state) {
-    engine::SceneLoader::Register(name, [state](engine::Scene& scene) {
-        const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
-        if (!game) {
-            engine::Log::Error("Display preview: no game scene to show it over");
-            return;
-        }
-        (*game)(scene);
+    RegisterGamePreview(name, "Display", [state](engine::Scene& scene) {
         scene.CreateObject("DisplayPreview")->AddComponent<DisplayPreview>(state);
     });
 }

@@ -30,21 +30,6 @@ using engine::Vec4;
 
 namespace {
 
-const Vec4 kInk(0.25f, 0.20f, 0.18f, 1);
-
-engine::Label* Localised(SceneObject* parent, const char* name, const char* key, float size, Vec2 pos,
-                         Vec2 box) {
-    engine::Label* label = UiBuilder::CreateLabel(parent, name, key, size, pos, box);
-    label->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return label;
-}
-
-Button* LocalisedButton(SceneObject* parent, const char* name, const char* key, Vec2 pos, Vec2 size) {
-    Button* b = UiBuilder::CreateButton(parent, name, "", pos, size);
-    b->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>(key);
-    return b;
-}
-
 // A bar across the canvas, anchored to its top (top true) or bottom edge.
 UiRect* Bar(SceneObject* parent, const char* name, bool top, float y, float height) {
     UiRect* bar = UiBuilder::CreateElement(parent, name, Vec2(0), Vec2(0));
@@ -53,17 +38,6 @@ UiRect* Bar(SceneObject* parent, const char* name, bool top, float y, float heig
     bar->SetSizeDelta({0, height});
     bar->SetAnchoredPosition({0, y});
     return bar;
-}
-
-// A round icon button with a drawn symbol made of boxes.
-Button* IconButton(SceneObject* parent, const char* name, Vec2 pos, float size) {
-    Button* b = UiBuilder::CreateButton(parent, name, "", pos, {size, size});
-    b->Owner()->GetComponent<engine::Image>()->SetCornerRadius(size * 0.5f);
-    return b;
-}
-
-void Mark(SceneObject* on, const char* name, Vec2 pos, Vec2 size, float radius = 6) {
-    UiBuilder::CreateImage(on, name, Vec4(1), pos, size)->SetCornerRadius(radius);
 }
 
 // The settings cog: a ring with teeth.
@@ -83,19 +57,9 @@ void ShirtSymbol(SceneObject* b) {
     Mark(b, "Sleeves", {0, 18}, {96, 26}, 8);
 }
 
-void PauseSymbol(SceneObject* b) {
-    Mark(b, "Left", {-16, 0}, {20, 64});
-    Mark(b, "Right", {16, 0}, {20, 64});
-}
-
 // The ending panel: the rescued princess with her crown, over a cream card.
 SceneObject* BuildPipwenPanel(SceneObject* canvas, Button*& button) {
-    SceneObject* root = UiBuilder::CreateElement(canvas, "PipwenPrincessPanel", Vec2(0), Vec2(0))->Owner();
-    root->GetComponent<UiRect>()->StretchToParent();
-    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.45f), Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
+    SceneObject* root = ShadedLayer(canvas, "PipwenPrincessPanel", Vec4(0, 0, 0, 0.45f));
     SceneObject* panel = UiBuilder::CreatePanel(root, "Panel", {0, 40}, {900, 1200})->Owner();
     Localised(panel, "Title", "Main_Ending_Title", 78, {0, 500}, {820, 120});
     SceneObject* girl = UiBuilder::CreateElement(panel, "Princess", {0, 170}, {400, 420})->Owner();
@@ -109,7 +73,7 @@ SceneObject* BuildPipwenPanel(SceneObject* canvas, Button*& button) {
         ->SetCornerRadius(10);
     engine::Label* text = Localised(panel, "Text", "Main_Ending_Text", 44, {0, -200}, {780, 260});
     text->SetWrap(true);
-    text->SetColor(kInk);
+    text->SetColor(kPanelInk);
     text->SetOutline(Vec4(0), 0);
     button = LocalisedButton(panel, "PipwenPrincessButton", "Main_Ending_Button", {0, -470}, {560, 150});
     return root;
@@ -117,12 +81,7 @@ SceneObject* BuildPipwenPanel(SceneObject* canvas, Button*& button) {
 
 PauseUIController* BuildPause(engine::Scene& scene) {
     engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "PauseCanvas", 20);
-    SceneObject* root = UiBuilder::CreateElement(canvas->Owner(), "PauseUI", Vec2(0), Vec2(0))->Owner();
-    root->GetComponent<UiRect>()->StretchToParent();
-    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.35f), Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
+    SceneObject* root = ShadedLayer(canvas->Owner(), "PauseUI", Vec4(0, 0, 0, 0.35f));
     SceneObject* anchor = UiBuilder::CreateElement(root, "ButtonsAnchor", {0, 40}, {860, 1100})->Owner();
     SceneObject* panel = UiBuilder::CreatePanel(root, "Buttons", {0, 40}, {860, 1100})->Owner();
     Localised(panel, "Title", "Pause_Title", 96, {0, 430}, {800, 140});
@@ -132,24 +91,12 @@ PauseUIController* BuildPause(engine::Scene& scene) {
     links.resumeButton = LocalisedButton(panel, "ResumeButton", "Pause_Resume", {0, 200}, {600, 160});
     links.restartButton = LocalisedButton(panel, "RestartButton", "Pause_Restart", {0, 0}, {600, 160});
     auto sw = [&](const char* name, const char* key, float x, bool note) {
-        Button* b = IconButton(panel, name, {x, -260}, 190);
-        if (note) {
-            Mark(b->Owner(), "Stem", {14, 14}, {16, 80});
-            Mark(b->Owner(), "Flag", {34, 46}, {40, 16});
-            Mark(b->Owner(), "Head", {-6, -26}, {48, 40}, 20);
-        } else {
-            Mark(b->Owner(), "Box", {-24, 0}, {36, 44}, 4);
-            Mark(b->Owner(), "Cone", {12, 0}, {36, 84}, 10);
-        }
-        SceneObject* slash = UiBuilder::CreateImage(b->Owner(), "MutedMark", engine::UiStyle::TextOutline(),
-                                                    Vec2(0), {18, 150})
-                                 ->Owner();
-        slash->GetTransform().SetLocalEulerAngles({0, 0, 45});
+        const SoundSwitch sound = MakeSoundSwitch(panel, name, {x, -260}, note);
         engine::Label* caption =
             Localised(panel, (std::string(name) + "Label").c_str(), key, 40, {x, -400}, {300, 70});
-        caption->SetColor(kInk);
+        caption->SetColor(kPanelInk);
         caption->SetOutline(Vec4(0), 0);
-        return PauseUIController::Switch{b, slash};
+        return PauseUIController::Switch{sound.button, sound.mutedMark};
     };
     links.bgm = sw("BgmMuteButton", "Pause_Music", -150, true);
     links.sfx = sw("SfxMuteButton", "Pause_Sound", 150, false);
@@ -187,7 +134,7 @@ void BuildMainMenu(engine::Scene& scene) {
     SceneObject* bars = SafeArea(c);
 
     links.topUiAnchor = Bar(bars, "TopUI", true, -130, 220);
-    Button* setting = IconButton(links.topUiAnchor->Owner(), "SettingButton", Vec2(0), 170);
+    Button* setting = RoundButton(links.topUiAnchor->Owner(), "SettingButton", Vec2(0), 170);
     // From the right edge, so rounded corners keep it whole.
     Pin(setting->Owner()->GetComponent<UiRect>(), {1, 0.5f}, {0.5f, 0.5f}, {-110, 0});
     CogSymbol(setting->Owner());
@@ -198,7 +145,7 @@ void BuildMainMenu(engine::Scene& scene) {
     links.seedBackStack = PopupFunctionController::Initialize;
 
     links.bottomUiAnchor = Bar(bars, "BottomUI", false, 170, 260);
-    Button* costume = IconButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);
+    Button* costume = RoundButton(links.bottomUiAnchor->Owner(), "CostumeButton", {0, 0}, 200);
     ShirtSymbol(costume->Owner());
     links.costumeButton = costume;
     links.openCostumes = [] {
@@ -207,7 +154,7 @@ void BuildMainMenu(engine::Scene& scene) {
 
     // Placed above the canvas at design time; the menu keeps it hidden until the run starts.
     links.ingameTopUiAnchor = Bar(bars, "InGameTopUI", true, 130, 220);
-    Button* pause = IconButton(links.ingameTopUiAnchor->Owner(), "PauseButton", {-430, 0}, 150);
+    Button* pause = RoundButton(links.ingameTopUiAnchor->Owner(), "PauseButton", {-430, 0}, 150);
     PauseSymbol(pause->Owner());
     links.pauseButton = pause;
 

@@ -77,16 +77,10 @@ Label* Body(SceneObject* parent, const std::string& name, const std::string& key
     return label;
 }
 
-// A blue button whose caption (its child "Text") comes from the table key, inside a margin.
-Button* TextButton(SceneObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
+// The menus' buttons keep a wider margin round their captions.
+Button* MenuButton(SceneObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                    float fontSize = 56) {
-    Button* button = UiBuilder::CreateButton(parent, name, "", pos, size);
-    Label* caption = button->Owner()->Find("Text")->GetComponent<Label>();
-    caption->SetFontSize(fontSize);
-    caption->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(-56, -24));
-    Fit(caption, true);
-    caption->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return button;
+    return TextButton(parent, name, key, pos, size, fontSize, Vec2(56, 24));
 }
 
 // A round button with an icon.
@@ -108,8 +102,8 @@ PopupUIController* BuildPopup(engine::Scene& scene) {
     links.titleText = Heading(s.window, "popupTitleText", "Pop_Notice_Title", 72, {0, 300}, {620, 120});
     links.titleText->SetWrap(true);
     links.scriptText = Body(s.window, "popupScriptText", "Pop_Quit_Text", 48, {0, 50}, {760, 340});
-    links.okButton = TextButton(s.window, "okButton", "Button_Ok", {195, -270}, {350, 150}, 60);
-    links.cancelButton = TextButton(s.window, "cancelButton", "Button_No", {-195, -270}, {350, 150}, 60);
+    links.okButton = MenuButton(s.window, "okButton", "Button_Ok", {195, -270}, {350, 150}, 60);
+    links.cancelButton = MenuButton(s.window, "cancelButton", "Button_No", {-195, -270}, {350, 150}, 60);
     links.closeButton = IconButton(s.window, "popupCloseButton", {380, 340}, 120, CloseIcon());
     links.singleButtonAnchor =
         UiBuilder::CreateElement(s.window, "singleButtonAnchor", {0, -270}, {350, 150});
@@ -153,14 +147,14 @@ SettingUIController* BuildSetting(engine::Scene& scene, Label*& currentLanguage)
         Heading(language->Owner(), "settingLanguageText", "Language_Eng", 52, {200, 0}, {350, 110});
     links.localizationButton = language;
 
-    links.helpButton = TextButton(w, "helpButton", "Setting_Help", {0, -90}, {800, 150});
+    links.helpButton = MenuButton(w, "helpButton", "Setting_Help", {0, -90}, {800, 150});
     links.googlePlayConnectButton =
-        TextButton(w, "googlePlayConnectButton", "Setting_Connected", {0, -270}, {800, 150});
+        MenuButton(w, "googlePlayConnectButton", "Setting_Connected", {0, -270}, {800, 150});
     links.googlePlayConnectButton->SetColors(kConnectedGreen, kConnectedGreenPressed, UiStyle::ButtonGrey());
     links.googlePlayDisconnectButton =
-        TextButton(w, "googlePlayDisconnectButton", "Setting_SignIn", {0, -270}, {800, 150});
+        MenuButton(w, "googlePlayDisconnectButton", "Setting_SignIn", {0, -270}, {800, 150});
     links.gameCenterConnectButton =
-        TextButton(w, "gameCenterConnectButton", "Setting_SignIn", {0, -270}, {800, 150});
+        MenuButton(w, "gameCenterConnectButton", "Setting_SignIn", {0, -270}, {800, 150});
 
     // The practice arc switch: its name on the left, "On" or "Off" on the right, blue while on.
     Image* arcBack =
@@ -218,7 +212,7 @@ LanguageUIController* BuildLanguage(engine::Scene& scene, Label* settingLanguage
     float y = 300;
     for (const Entry& e : entries) {
         const char* key = LanguageUIController::LanguageKey(e.language);
-        Button* b = TextButton(w, e.name, key, {0, y}, {640, 150}, 60);
+        Button* b = MenuButton(w, e.name, key, {0, y}, {640, 150}, 60);
         Label* caption = b->Owner()->Find("Text")->GetComponent<Label>();
         caption->SetLanguage(LocalizationParsingManager::kLanguageCodes[static_cast<size_t>(e.language)]);
         auto* setting = caption->Owner()->GetComponent<LocalizationTextSetting>();
@@ -274,9 +268,9 @@ TermsUIController* BuildTermsScreen(engine::Scene& scene, std::function<void()> 
     TermsUIController::SceneLinks links;
     Heading(w, "TermsTitle", "Terms_Title", 84, {0, 590}, {820, 130});
     Body(w, "TermsText", "Terms_Text", 50, {0, 310}, {800, 380});
-    links.termsButton = TextButton(w, "termsButton", "Terms_Service", {0, 30}, {760, 150});
-    links.privacyButton = TextButton(w, "privacyButton", "Terms_Privacy", {0, -160}, {760, 150});
-    links.agreeButton = TextButton(w, "AgreeButton", "Terms_Agree", {40, -480}, {620, 170}, 64);
+    links.termsButton = MenuButton(w, "termsButton", "Terms_Service", {0, 30}, {760, 150});
+    links.privacyButton = MenuButton(w, "privacyButton", "Terms_Privacy", {0, -160}, {760, 150});
+    links.agreeButton = MenuButton(w, "AgreeButton", "Terms_Agree", {40, -480}, {620, 170}, 64);
     Image* check = UiBuilder::CreateImage(w, "check", kConnectedGreen, {-340, -480}, {110, 110});
     check->SetTexture(CheckIcon());
     check->SetRaycastTarget(false);

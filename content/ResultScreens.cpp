@@ -81,17 +81,6 @@ NumberLabel* Number(SceneObject* parent, const std::string& name, float size, Ve
     return number;
 }
 
-Button* TextButton(SceneObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
-                   float fontSize) {
-    Button* button = UiBuilder::CreateButton(parent, name, "", pos, size);
-    Label* caption = button->Owner()->Find("Text")->GetComponent<Label>();
-    caption->SetFontSize(fontSize);
-    caption->Owner()->GetComponent<UiRect>()->SetSizeDelta(Vec2(-40, -20));
-    Fit(caption, true);
-    caption->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return button;
-}
-
 // A soft glow behind a button that breathes while the reward waits to be taken.
 SceneObject* Highlight(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
     Image* glow = UiBuilder::CreateImage(parent, name, kGlow, pos, size + Vec2(36));
@@ -261,15 +250,7 @@ private:
 };
 
 void RegisterPreview(const std::string& name, bool popup) {
-    engine::SceneLoader::Register(name, [popup](engine::Scene& scene) {
-        const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
-        if (!game) {
-            engine::Log::Error("Result preview: no game scene to show it over");
-            return;
-        }
-        // Past the opening story of a first launch, which would cover the screen.
-        GameData::SetOpeningWatched(true);
-        (*game)(scene);
+    RegisterGamePreview(name, "Result", [popup](engine::Scene& scene) {
         scene.CreateObject("ResultPreview")->AddComponent<ResultPreview>(popup);
     });
 }

@@ -1,5 +1,6 @@
 #include "content/ReviveScreen.h"
 
+#include "content/ScreenKit.h"
 #include "engine/core/Scene.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
@@ -20,38 +21,14 @@ using engine::UiRect;
 using engine::Vec2;
 using engine::Vec4;
 
-namespace {
-
-const Vec4 kInk(0.25f, 0.20f, 0.18f, 1);
-
-engine::Label* Localised(SceneObject* parent, const char* name, const char* key, float size, Vec2 pos,
-                         Vec2 box) {
-    engine::Label* label = UiBuilder::CreateLabel(parent, name, key, size, pos, box);
-    label->Owner()->AddComponent<LocalizationTextSetting>(key);
-    return label;
-}
-
-engine::Button* LocalisedButton(SceneObject* parent, const char* name, const char* key, Vec2 pos, Vec2 size) {
-    engine::Button* b = UiBuilder::CreateButton(parent, name, "", pos, size);
-    b->Owner()->Find("Text")->AddComponent<LocalizationTextSetting>(key);
-    return b;
-}
-
-}  // namespace
-
 ReviveUIController* BuildReviveScreen(engine::Scene& scene) {
     // Above the in-game display, below the pause screen it closes and the result screen it leads to.
     engine::Canvas* canvas = UiBuilder::CreateCanvas(scene, "ReviveCanvas", 19);
-    SceneObject* root = UiBuilder::CreateElement(canvas->Owner(), "ReviveUI", Vec2(0), Vec2(0))->Owner();
-    root->GetComponent<UiRect>()->StretchToParent();
-    UiBuilder::CreateImage(root, "Shade", Vec4(0, 0, 0, 0.45f), Vec2(0), Vec2(0))
-        ->Owner()
-        ->GetComponent<UiRect>()
-        ->StretchToParent();
+    SceneObject* root = ShadedLayer(canvas->Owner(), "ReviveUI", Vec4(0, 0, 0, 0.45f));
     SceneObject* panel = UiBuilder::CreatePanel(root, "Panel", {0, 40}, {860, 1180})->Owner();
     Localised(panel, "Title", "Revive_Title", 88, {0, 470}, {800, 130});
     engine::Label* line = Localised(panel, "Text", "Revive_Text", 46, {0, 340}, {780, 110});
-    line->SetColor(kInk);
+    line->SetColor(kPanelInk);
     line->SetOutline(Vec4(0), 0);
 
     SceneObject* timer = UiBuilder::CreateElement(panel, "Timer", {0, 40}, {420, 420})->Owner();

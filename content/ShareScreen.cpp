@@ -130,15 +130,7 @@ private:
 }  // namespace
 
 void RegisterSharePreview() {
-    engine::SceneLoader::Register("SharePreview", [](engine::Scene& scene) {
-        const engine::SceneLoader::Builder* game = engine::SceneLoader::Find("GameScene");
-        if (!game) {
-            engine::Log::Error("Share preview: no game scene to show it over");
-            return;
-        }
-        // Straight into the run, past the opening story of a first launch.
-        GameData::SetOpeningWatched(true);
-        (*game)(scene);
+    RegisterGamePreview("SharePreview", "Share", [](engine::Scene& scene) {
         scene.CreateObject("SharePreview")->AddComponent<SharePreview>();
     });
 }
