@@ -1,30 +1,19 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-namespace {
 
-SlotMap<Object*, 256>& Slots() {
-    static SlotMap<Object*, 256> slots;
-    return slots;
-}
-
-}  // namespace
+constinit SlotMap<Object*, 256> ObjectSlots::_slots;
 
 SlotHandle ObjectSlots::Acquire(Object* object) {
-    return Slots().Insert(object);
+    return _slots.Insert(object);
 }
 
 void ObjectSlots::Release(SlotHandle handle) {
-    Slots().Erase(handle);
-}
-
-Object* ObjectSlots::Lookup(SlotHandle handle) {
-    Object* const* o = Slots().Get(handle);
-    return o ? *o : nullptr;
+    _slots.Erase(handle);
 }
 
 uint32_t ObjectSlots::LiveCount() {
-    return static_cast<uint32_t>(Slots().Size());
+    return static_cast<uint32_t>(_slots.Size());
 }
 
 Object::Object() : _slot(ObjectSlots::Acquire(this)) {}

@@ -16,9 +16,17 @@ class ObjectSlots {
 public:
     static SlotHandle Acquire(Object* object);
     static void Release(SlotHandle handle);
-    static Object* Lookup(SlotHandle handle);
+    // Inline: every read of a Ref comes here, many times a frame.
+    static Object* Lookup(SlotHandle handle) {
+        Object* const* o = _slots.Get(handle);
+        return o ? *o : nullptr;
+    }
     // Number of live slots (for tests and leak checks).
     static uint32_t LiveCount();
+
+private:
+    // Built before any code runs (constant initialisation) and so torn down after everything else.
+    static constinit SlotMap<Object*, 256> _slots;
 };
 
 // Base of everything a Ref can point at: scene objects and components.
