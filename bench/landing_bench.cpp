@@ -1,8 +1,8 @@
 // A long headless autoplay run at accuracy 1 on the game scene: 1,000 landings with their judgement,
 // score, combo, coins and new blocks. Reports the median frame, the allocations of quiet frames (no
 // launch, no landing, no object made) after warm-up, and how live memory grows per landing between the 100th
-// and the 1,000th (the chain keeps its hidden blocks until the chapter ends). A second run times the frames
-// of a boss fight.
+// and the 1,000th (the chain keeps its hidden blocks until the chapter ends). Allocations and live memory
+// are the frame thread's (see support/AllocationCounter.h). A second run times the frames of a boss fight.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -33,6 +33,7 @@
 #include "game/play/PlayDriver.h"
 #include "game/progress/GameData.h"
 #include "game/ui/MainUIController.h"
+#include "game/ui/ShareUIController.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessData.h"
 #include "support/HeadlessGame.h"
@@ -42,6 +43,11 @@ using namespace brisvane;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+bool SnapshotUnderWay() {
+    const ShareUIController* share = ShareUIController::instance;
+    return share && share->IsScreenShotPending();
+}
 
 void BM_AutoplayThousandLandings(benchmark::State& state) {
     const auto folder = bench::PrepareHeadlessData("brisvane-landing-bench", 5);
@@ -53,7 +59,7 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(200000);
     uint64_t quietFrames = 0, quietAllocations = 0;
-    int64_t bytesAtWarmUp = 0, bytesAtEnd = 0, keptWithBlocks = 0, keptElsewhere = 0;
+    int64_t bytesAtWarmUp = 0, bytesAtEnd = 0, keptMaking = 0, keptElsewhere = 0;
     int landings = 0, deaths = 0, perfect = 0, blocksMade = 0;
     for (auto _ : state) {
         bench::HeadlessGame game("GameScene", 1.0f, 5);
@@ -61,28 +67,41 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
         PlayerController* hero = PlayerController::_sharedInstance;
         GameController* level = GameController::_sharedInstance;
         int lastScore = hero->GetLandingCount();
-        int lastCombo = 0, createdAtWarmUp = 0;
+        int lastCombo = 0;
         // Per measured frame: its time, its allocations, and whether anything happened in it.
         std::vector<uint64_t> allocs;
         std::vector<char> busy;
         allocs.reserve(200000);
         busy.reserve(200000);
+        // With BRISVANE_TRACE_ALLOCATIONS set, frames after warm-up that follow three quiet ones call
+        // TraceHook for every allocation (a frame that turns out busy is traced too).
+        const bool trace = std::getenv("BRISVANE_TRACE_ALLOCATIONS") != nullptr;
         for (int guard = 0; landings < target && guard < 2000000; ++guard) {
             const bool jumpingBefore = hero->IsJumping(), pressedBefore = hero->IsPressed();
             const int heartsBefore = hero->GetHeartCount();
-            const uint64_t allocations = gAllocations.load(std::memory_order_relaxed);
-            const int64_t liveBefore = gLiveBytes.load();
+            const uint64_t allocations = gFrameAllocations.load(std::memory_order_relaxed);
+            const int64_t liveBefore = gFrameLiveBytes.load();
             const int createdBefore = level->GetCreatedBlockCount();
             const size_t objectsBefore = app.ActiveScene().ObjectCount();
+            const bool snapshotBefore = SnapshotUnderWay();
+            const size_t seen = busy.size();
+            gTraceAllocations = trace && seen >= 3 && !busy[seen - 1] && !busy[seen - 2] && !busy[seen - 3];
             const auto t0 = std::chrono::steady_clock::now();
             app.Frame(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
-            if (landings >= warmUpLandings) {
-                // What stays allocated after the frame: with the new blocks, or without any.
-                const int64_t kept = gLiveBytes.load() - liveBefore;
-                (level->GetCreatedBlockCount() != createdBefore ? keptWithBlocks : keptElsewhere) += kept;
+            gTraceAllocations = false;
+            if (landings >= warmUpLandings && !snapshotBefore && !SnapshotUnderWay()) {
+                // What stays allocated after the frame: with what it makes or removes (the chain's blocks,
+                // the figure a block builds when first shown, a chapter's boss and prison in its cut-scenes,
+                // blocks let go), or without any. Frames with a highlight snapshot under way count in
+                // neither: its picture is read back in one frame and let go in whichever frame its writing
+                // ends, so it would only move bytes between the two.
+                const int64_t kept = gFrameLiveBytes.load() - liveBefore;
+                const bool making = level->GetCreatedBlockCount() != createdBefore ||
+                                    objectsBefore != app.ActiveScene().ObjectCount();
+                (making ? keptMaking : keptElsewhere) += kept;
             }
-            const uint64_t made = gAllocations.load(std::memory_order_relaxed) - allocations;
+            const uint64_t made = gFrameAllocations.load(std::memory_order_relaxed) - allocations;
             const int score = hero->GetLandingCount();
             if (score > lastScore) ++landings;
             if (score < lastScore) ++deaths;
@@ -94,16 +113,16 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
             lastScore = score;
             lastCombo = hero->GetComboCount();
             if (landings < warmUpLandings) continue;
-            if (!bytesAtWarmUp) {
-                bytesAtWarmUp = gLiveBytes.load();
-                createdAtWarmUp = level->GetCreatedBlockCount();
-            }
+            if (!bytesAtWarmUp) bytesAtWarmUp = gFrameLiveBytes.load();
+            // The level counts the blocks of the current chain; a new chain (a restart, the next chapter)
+            // starts it again from its first blocks.
+            const int created = level->GetCreatedBlockCount();
+            blocksMade += created >= createdBefore ? created - createdBefore : created;
             frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             allocs.push_back(made);
             busy.push_back(happened);
         }
-        bytesAtEnd = gLiveBytes.load();
-        blocksMade = level->GetCreatedBlockCount() - createdAtWarmUp;
+        bytesAtEnd = gFrameLiveBytes.load();
         // A frame is quiet when nothing happened in it or within three frames of it (a landing's
         // judgement and a launch's routines run on the frames after the contact or the release). Frames
         // that make or remove objects (a chapter's boss, prison and pieces arriving in its cut-scenes)
@@ -127,8 +146,8 @@ void BM_AutoplayThousandLandings(benchmark::State& state) {
     state.counters["allocs_per_quiet_frame"] =
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : -1;
     state.counters["blocks_made"] = blocksMade;
-    state.counters["kept_with_new_blocks_per_block"] =
-        static_cast<double>(keptWithBlocks) / std::max(1, blocksMade);
+    state.counters["kept_making_objects_per_block"] =
+        static_cast<double>(keptMaking) / std::max(1, blocksMade);
     state.counters["kept_elsewhere_per_landing"] =
         static_cast<double>(keptElsewhere) / std::max(1, landings - warmUpLandings);
     state.counters["growth_bytes_per_block_made"] =

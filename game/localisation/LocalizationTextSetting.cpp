@@ -73,9 +73,19 @@ void LocalizationTextSetting::Chain(std::function<void()> step) {
 
 void LocalizationTextSetting::ChangeKey(const std::string& newKey) {
     const std::string* t = Lookup(newKey);
-    if (t && _keyAction && _onLocalizationAction == _keyAction && newKey == key && *t == _keyText) {
-        // What a new action would capture is what this one holds: it stays registered and runs again.
-        (*_keyAction)();
+    KeyAction* made = nullptr;
+    if (t)
+        for (KeyAction& k : _keyActions)
+            if (k.key == newKey) made = &k;
+    if (made && made->text == *t) {
+        // What a new action would capture is what this one holds: it stays (the key shown last) or comes
+        // back, and runs.
+        if (_onLocalizationAction == made->action && key == newKey) {
+            (*made->action)();
+        } else {
+            key = newKey;
+            Install(made->action);
+        }
         return;
     }
     if (_onLocalizationAction && Manager()) Manager()->DeleteOnLocalization(_onLocalizationAction);
@@ -86,16 +96,17 @@ void LocalizationTextSetting::ChangeKey(const std::string& newKey) {
         LogMissing(newKey);
         return;
     }
-    _keyText = *t;
+    if (!made) made = &_keyActions.emplace_back(KeyAction{newKey, {}, nullptr});
+    made->text = *t;
     std::string captured = *t;
     _onLocalizationAction.reset();
-    _keyAction = LocalizationParsingManager::MakeAction([this, captured] {
+    made->action = LocalizationParsingManager::MakeAction([this, captured] {
         if (engine::Label* label = TextControl()) {
             label->SetText(captured);
             label->SetFont(CurrentFont());
         }
     });
-    Install(_keyAction);
+    Install(made->action);
 }
 
 void LocalizationTextSetting::TextConnect(const std::string& connectKey, const std::string& betweenText) {

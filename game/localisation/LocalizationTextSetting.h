@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -65,10 +66,15 @@ private:
 
     engine::Ref<engine::Label> _text;
     Action _onLocalizationAction;
-    // The last ChangeKey's action and the text it captured: the same key with the same text again (a
-    // chapter title shown at every run) keeps that action instead of making a new one.
-    Action _keyAction;
-    std::string _keyText;
+    // The actions ChangeKey made, by key with the text each captured: a key shown again with the same text
+    // (the chapter title going through the chapters at every run) takes its action back instead of making
+    // a new one.
+    struct KeyAction {
+        std::string key;
+        std::string text;
+        Action action;
+    };
+    std::vector<KeyAction> _keyActions;
 };
 
 }  // namespace brisvane

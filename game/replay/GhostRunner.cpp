@@ -1,5 +1,7 @@
 #include "game/replay/GhostRunner.h"
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -54,6 +56,9 @@ bool GhostRunner::Shown() const {
 }
 
 void GhostRunner::LoadBest() {
+    // Until a best run is kept there is nothing to race; asked without building a path at each run's start.
+    struct stat info;
+    if (::stat(_bestReplay.c_str(), &info) != 0) return;
     std::string why;
     std::optional<std::string> text = ReplayStore::ReadFile(_bestReplay, why);
     if (!text) return;

@@ -27,8 +27,15 @@ void ScreenShotKeeper::Update() {
     if (_writing && _writing->Done()) {
         std::shared_ptr<engine::PngWriter::Job> job = std::move(_writing);
         _writing.reset();
-        if (!job->picture.empty())
-            _picture = std::make_shared<engine::Texture>(job->width, job->height, std::move(job->picture));
+        if (!job->picture.empty()) {
+            // While nothing else shows the last picture, the new one takes its place, as a highlight snap
+            // arrives at any moment of play.
+            if (_picture && _picture.use_count() == 1)
+                _picture->SetPixels(job->width, job->height, std::move(job->picture));
+            else
+                _picture =
+                    std::make_shared<engine::Texture>(job->width, job->height, std::move(job->picture));
+        }
         _written = job->written;
         if (!job->written) engine::Log::Error("Snapshot: " + job->error);
     }

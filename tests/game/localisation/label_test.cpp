@@ -168,3 +168,25 @@ TEST_F(LabelTest, ChangingToTheSameKeyAgainShowsItsTextInTheLanguageOfTheChange)
     EXPECT_EQ(custom, 1);
     EXPECT_EQ(manager->RefreshActionCount(), 1u);
 }
+
+TEST_F(LabelTest, KeysShownInTurnAndAMissingKeyBetweenKeepTheLabelRefreshed) {
+    auto [label, setting] = MakeLabel("Theme", "Game_CH1");
+    app.Step();
+    for (const char* k : {"Game_CH1", "Game_CH2", "Game_CH3", "Game_CH1", "Game_CH2"}) {
+        setting->ChangeKey(k);
+        EXPECT_EQ(label->Text(), *manager->LocalizationText(k)) << k;
+        EXPECT_EQ(setting->GetKey(), k);
+    }
+    EXPECT_EQ(manager->RefreshActionCount(), 1u);
+
+    // A missing key leaves the language changes; the key shown before it comes back with them.
+    setting->ChangeKey("Missing_Key");
+    EXPECT_EQ(manager->RefreshActionCount(), 0u);
+    setting->ChangeKey("Game_CH2");
+    EXPECT_EQ(manager->RefreshActionCount(), 1u);
+    const std::string english = *manager->LocalizationText("Game_CH2");
+    label->SetText("covered");
+    manager->ChangeLanguage(Lang::Korean);
+    EXPECT_EQ(label->Text(), english);
+    EXPECT_EQ(label->Font(), "Font/BMDOHYEON_ttf");
+}

@@ -125,6 +125,35 @@ TEST_F(ShareScreenTest, ASnapshotIsTheCameraSquareWrittenAsPngOffTheFrame) {
     EXPECT_EQ(share->GetScreenShot()->Pixels()[0], 255);
 }
 
+TEST_F(ShareScreenTest, ANewSnapshotTakesTheLastPicturesPlaceUnlessSomethingStillShowsIt) {
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    share->TakeScreenShot();
+    SettleSnapshot();
+    ASSERT_TRUE(share->GetScreenShot());
+    const engine::Texture* last = share->GetScreenShot().get();
+    const uint64_t version = last->Version();
+
+    // Held by the keeper alone: the same picture with the new pixels (the renderer sees a new version).
+    camera->SetClearColor(engine::Vec4(1, 0, 0, 1));
+    share->TakeScreenShot();
+    SettleSnapshot();
+    EXPECT_EQ(share->GetScreenShot().get(), last);
+    EXPECT_NE(last->Version(), version);
+    EXPECT_EQ(last->Pixels()[0], 255);
+
+    // Shown somewhere: a new picture, and the shown one stays as it was.
+    const std::shared_ptr<engine::Texture> shown = share->GetScreenShot();
+    camera->SetClearColor(engine::Vec4(0, 1, 0, 1));
+    share->TakeScreenShot();
+    SettleSnapshot();
+    ASSERT_TRUE(share->GetScreenShot());
+    EXPECT_NE(share->GetScreenShot().get(), shown.get());
+    EXPECT_EQ(shown->Pixels()[0], 255);
+    EXPECT_EQ(share->GetScreenShot()->Pixels()[0], 0);
+    EXPECT_EQ(share->GetScreenShot()->Pixels()[1], 255);
+}
+
 TEST_F(ShareScreenTest, TheShareScreenTakesTheResultScreensPlaceAndGivesItBack) {
     GameData::PlayerStat()._bestScore = 37;
     share->TakeScreenShot();
