@@ -1,6 +1,6 @@
 // The game scene in play, headless, with the bot pressing and releasing through the input layer: the
-// median frame, the allocations of frames spent charging after warm-up, and how much faster than real
-// time the run goes.
+// median frame, the allocations of frames spent charging after warm-up (the frame thread's, see
+// support/AllocationCounter.h), and how much faster than real time the run goes.
 
 #include <benchmark/benchmark.h>
 
