@@ -86,19 +86,26 @@ bool AutoPlayer::Tap(engine::Component* button) {
     return true;
 }
 
+bool AutoPlayer::Pace::Follow(bool nowUp, uint64_t frame) {
+    const bool shown = nowUp && !up;
+    up = nowUp;
+    // Past the screen's pop-in, as a player's finger would be.
+    if (shown) next = frame + kResultTapFrames;
+    return shown;
+}
+
+bool AutoPlayer::Pace::Due(uint64_t frame) {
+    if (frame < next) return false;
+    next = frame + kResultTapFrames;
+    return true;
+}
+
 bool AutoPlayer::PassReviveScreen(uint64_t frame) {
     ReviveUIController* revive = ReviveUIController::instance;
-    if (!revive || !revive->IsPanelOpen()) {
-        _onRevive = false;
-        return false;
-    }
-    if (!_onRevive) {
-        _onRevive = true;
-        // Past the screen's pop-in, as a player's finger would be.
-        _reviveTap = frame + kResultTapFrames;
-    }
-    if (frame < _reviveTap) return true;
-    _reviveTap = frame + kResultTapFrames;
+    const bool up = revive && revive->IsPanelOpen();
+    _revivePace.Follow(up, frame);
+    if (!up) return false;
+    if (!_revivePace.Due(frame)) return true;
     const ReviveUIController::SceneLinks& links = revive->Links();
     if (!_revivedThisRun && Shown(links.reviveButton.Get())) {
         _revivedThisRun = true;
@@ -111,16 +118,10 @@ bool AutoPlayer::PassReviveScreen(uint64_t frame) {
 
 bool AutoPlayer::PassPopup(uint64_t frame) {
     PopupUIController* popup = PopupUIController::instance();
-    if (!popup || !popup->IsPanelOpen()) {
-        _onPopup = false;
-        return false;
-    }
-    if (!_onPopup) {
-        _onPopup = true;
-        _popupTap = frame + kResultTapFrames;
-    }
-    if (frame < _popupTap) return true;
-    _popupTap = frame + kResultTapFrames;
+    const bool up = popup && popup->IsPanelOpen();
+    _popupPace.Follow(up, frame);
+    if (!up) return false;
+    if (!_popupPace.Due(frame)) return true;
     // Declines what it can (a review, a sign-in): the close button, else the negative one, else the only one.
     if (Shown(popup->CloseButton()))
         Tap(popup->CloseButton());
@@ -138,19 +139,14 @@ bool AutoPlayer::PassResultScreen(uint64_t frame) {
         return true;
     }
     ResultUIController* result = ResultUIController::Instance();
-    if (!result || !result->IsPanelOpen()) {
-        _onResult = false;
-        return false;
-    }
-    if (!_onResult) {
-        _onResult = true;
+    const bool up = result && result->IsPanelOpen();
+    if (_resultPace.Follow(up, frame)) {
         _drewThisResult = false;
         // The result screen ends the run: the next one may revive again.
         _revivedThisRun = false;
-        _nextResultTap = frame + kResultTapFrames;
     }
-    if (frame < _nextResultTap) return true;
-    _nextResultTap = frame + kResultTapFrames;
+    if (!up) return false;
+    if (!_resultPace.Due(frame)) return true;
     if (PassGacha()) return true;
     if (RewardUIController* reward = RewardUIController::Instance(); reward && reward->IsPanelOpen()) {
         Tap(reward->Links().closeButton.Get());

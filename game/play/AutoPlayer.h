@@ -71,17 +71,20 @@ private:
     bool _tapping = false;
     // The back key is down for the result screen (released on the next frame).
     bool _backDown = false;
-    // The result screen is up, and the frame of its next tap (screens pop in and popups wait first).
-    bool _onResult = false;
+    // The result screen, popups and the revive screen are tapped at a finger's pace: first a while after
+    // the screen shows (screens pop in and popups wait first), then as often.
+    struct Pace {
+        bool up = false;
+        uint64_t next = 0;
+        // Follows whether the screen is up; true in the frame it comes up.
+        bool Follow(bool nowUp, uint64_t frame);
+        // Whether to tap in this frame of a screen that is up.
+        bool Due(uint64_t frame);
+    };
+    Pace _resultPace, _popupPace, _revivePace;
     // The result screen's visit has had its gacha draw.
     bool _drewThisResult = false;
-    uint64_t _nextResultTap = 0;
-    // A popup is up, and the frame of the bot's tap on it.
-    bool _onPopup = false;
-    uint64_t _popupTap = 0;
-    // The revive screen is up, the frame of the bot's tap on it, and whether this run used its revive.
-    bool _onRevive = false;
-    uint64_t _reviveTap = 0;
+    // This run used its revive.
     bool _revivedThisRun = false;
     // The frame of the next page turn, and since when the freed princess's panel has been waited on.
     uint64_t _nextOpeningTap = 0;
