@@ -3,10 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "content/InGameDisplay.h"
 #include "engine/core/App.h"
@@ -20,25 +18,7 @@
 #include "game/level/GameSceneUIController.h"
 #include "game/progress/GameData.h"
 #include "game/rewards/CoinUIDataController.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// Counts allocations so that the per-frame paths can show they make none. GCC takes the replaced pair for
-// a mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 using brisvane::CoinUIDataController;

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 #include "game/progress/GameData.h"
+#include "support/RecordFolder.h"
 
 using namespace brisvane;
 
@@ -18,22 +19,8 @@ namespace {
 class Store {
 public:
     Store() {
-        char dir[] = "/tmp/brisvane-progress-bench-XXXXXX";
-        _dir = mkdtemp(dir) ? dir : "/tmp";
-        engine::Platform::Settings settings;
-        settings.dataFolder = _dir;
-        settings.headless = true;
-        engine::Platform::Configure(settings);
-        engine::Preferences::OpenShared(_dir + "/prefs.db");
-        engine::Log::SetThreshold(engine::LogLevel::Warning);
-        GameData::Initialize();
-        // A played record: some costumes won, coins and scores.
-        auto& r = GameData::PlayerStat();
-        for (auto c : {Enums::COSTUME::Elf, Enums::COSTUME::Witch, Enums::COSTUME::Kay})
-            r._costume[c].isUnlockCostume = true;
-        r._coin = 6250;
-        r._bestScore = 556;
-        r._currentCostume = Enums::COSTUME::Witch;
+        _dir = bench::OpenRecordFolder("progress-bench");
+        bench::PlayedRecord()._currentCostume = Enums::COSTUME::Witch;
     }
     ~Store() {
         engine::Preferences::CloseShared();

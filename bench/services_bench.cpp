@@ -15,6 +15,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameServiceManager.h"
+#include "support/RecordFolder.h"
 
 using namespace brisvane;
 using Clock = std::chrono::steady_clock;
@@ -29,14 +30,7 @@ constexpr const char* kReported = "Succss Data Saved";
 class SignedIn {
 public:
     SignedIn() {
-        char dir[] = "/tmp/brisvane-services-bench-XXXXXX";
-        _dir = mkdtemp(dir) ? dir : "/tmp";
-        engine::Platform::Settings settings;
-        settings.dataFolder = _dir;
-        settings.headless = true;
-        engine::Platform::Configure(settings);
-        engine::Preferences::OpenShared(_dir + "/prefs.db");
-        engine::Log::SetThreshold(engine::LogLevel::Warning);
+        _dir = bench::OpenRecordFolder("services-bench");
         engine::Time::Reset();
         _app = std::make_unique<engine::App>();
         _app->AddModule(&_module);
@@ -47,12 +41,7 @@ public:
         services.debugLog = false;
         std::filesystem::create_directories(services.folder);
         GameServiceManager::Configure(services);
-        GameData::Initialize();
-        auto& r = GameData::PlayerStat();
-        for (auto c : {Enums::COSTUME::Elf, Enums::COSTUME::Witch, Enums::COSTUME::Kay})
-            r._costume[c].isUnlockCostume = true;
-        r._coin = 6250;
-        r._bestScore = 556;
+        bench::PlayedRecord();
         bool done = false;
         GameServiceManager::SignIn([&](bool) { done = true; });
         while (!done) Settle();
