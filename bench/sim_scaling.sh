@@ -10,7 +10,9 @@ game="$build/app/brisvane"
 runs="${SIM_RUNS:-1000}"
 frames="${SIM_FRAMES:-3600}"
 cores="$(nproc)"
-scratch="$(mktemp -d)"
+# In memory, where the simulator keeps its runs' folders by default: each run commits its record, and
+# waiting for a disk would measure the disk.
+scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 rate() {  # runs threads -> runs per second
