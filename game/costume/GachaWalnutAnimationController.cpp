@@ -9,6 +9,11 @@ void GachaWalnutAnimationController::Start() {
     engine::Animator* walnut = _walnut.Get();
     if (!walnut) return;
     engine::Ref<GachaWalnutAnimationController> self(this);
+    // Armed on entering the opening, not only on leaving it: a walnut switched off with its screen while
+    // open goes back to idle without leaving the opening, and the next visit's draw must still reveal.
+    walnut->OnStateEnter(_openState, [self](engine::Animator&, const engine::AnimatorStateInfo&) {
+        if (GachaWalnutAnimationController* watcher = self.Get()) watcher->OnOpeningEnter();
+    });
     walnut->OnStateUpdate(_openState, [self](engine::Animator&, const engine::AnimatorStateInfo& info) {
         if (GachaWalnutAnimationController* watcher = self.Get())
             watcher->OnOpeningUpdate(info.normalizedTime);

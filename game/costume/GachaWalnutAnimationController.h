@@ -26,7 +26,8 @@ public:
 
     // Once a frame in the opening state: reveals when its normalised time has reached the moment.
     void OnOpeningUpdate(float normalizedTime);
-    // Leaving the opening state readies the next reveal.
+    // Entering or leaving the opening state readies the next reveal.
+    void OnOpeningEnter() { isLength = false; }
     void OnOpeningExit() { isLength = false; }
     bool Revealed() const { return isLength; }
 

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "content/CostumeScreens.h"
 #include "engine/anim/Animator.h"
@@ -432,6 +434,68 @@ TEST_F(CostumeScreensTest, WearingTheDrawnCostumeClosesTheCostumeScreenToo) {
     EXPECT_FALSE(gacha->IsPanelOpen());
     EXPECT_FALSE(screen->IsPanelOpen());
     EXPECT_FALSE(Shown(screen->Links().costumeCollection.Get()));
+}
+
+// Every draw of a session reveals its costume and gives the button back, however the visits before it
+// ended: the walnut is switched off with the screen while it stands open, and opens again at the next visit.
+TEST_F(CostumeScreensTest, EveryDrawOfASessionRevealsAndGivesTheButtonBack) {
+    struct Visit {
+        bool fromCostumeScreen;
+        bool duplicate;
+        int draws;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Visit> visits;
+    };
+    const Case cases[] = {
+        {"two visits of one new draw each", {{false, false, 1}, {false, false, 1}}},
+        {"a duplicate's visit in between", {{false, false, 1}, {false, true, 1}, {false, false, 1}}},
+        {"two draws in a visit, then another visit", {{false, false, 2}, {false, false, 1}}},
+        {"from the costume screen", {{true, false, 1}, {true, true, 1}, {true, false, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData::SetPlayerStatCoin(5000);
+        int visitNumber = 0;
+        for (const Visit& v : c.visits) {
+            SCOPED_TRACE("visit " + std::to_string(++visitNumber));
+            if (v.fromCostumeScreen) {
+                // The screen offers the gacha on a costume not owned yet.
+                SetOwned(COSTUME::Elf, false);
+                if (!screen->IsPanelOpen()) Open();
+                carousel->CostumePosSetUp(static_cast<int>(COSTUME::Elf));
+                Frames(1);
+                TapAndSettle(screen->Links().gachaButton.Get());
+            } else {
+                gacha->SetOnPopUI();
+                StepSeconds(0.4f);
+            }
+            ASSERT_TRUE(gacha->IsPanelOpen());
+            OwnTheGacha(v.duplicate);
+            for (int d = 0; d < v.draws; ++d) {
+                const int coins = GameData::PlayerStatCoin();
+                DrawAndReveal();
+                EXPECT_EQ(GameData::PlayerStatCoin(), coins - Constants::COSTUME_GACHA_PRICE) << "paid once";
+                EXPECT_FALSE(gacha->GetIsGacha()) << "the draw button unblocks";
+                EXPECT_FALSE(gacha->GetIsPlaying()) << "the reveal came";
+                const int k = static_cast<int>(gacha->GetResultCostume()) - 1;
+                const auto& models = gacha->Links().displayHolder.Get()->GetTransform().Children();
+                ASSERT_TRUE(k >= 0 && k < static_cast<int>(models.size()));
+                EXPECT_TRUE(Shown(models[static_cast<size_t>(k)]->Owner()));
+                EXPECT_TRUE(Shown(gacha->Links().nameText.Get()));
+                EXPECT_EQ(owned->IsPanelOpen(), v.duplicate);
+                // The duplicate's coins, which also bring the close button back.
+                if (v.duplicate) TapAndSettle(owned->Links().rewardButton.Get());
+            }
+            TapAndSettle(gacha->Links().closeButton.Get());
+            EXPECT_FALSE(gacha->IsPanelOpen());
+        }
+        if (screen->IsPanelOpen()) {
+            screen->CloseUI();
+            StepSeconds(0.4f);
+        }
+    }
 }
 
 class CostumeScreensIosTest : public CostumeScreensTest {
