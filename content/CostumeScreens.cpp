@@ -473,7 +473,8 @@ void BuildOwnedPopup(engine::Scene& scene) {
 // Opens the costume screen (or the gacha over it) once the title has passed, for looking at them.
 class CostumePreview : public engine::Component {
 public:
-    enum class Show { Costumes, Gacha, Duplicate };
+    // Again: a draw, the gacha closed and opened again, and a second draw.
+    enum class Show { Costumes, Gacha, Duplicate, Again };
     explicit CostumePreview(Show show) : _show(show) {}
     void Start() override { StartRoutine(Apply()); }
 
@@ -489,7 +490,18 @@ private:
         for (int i = 0; i < 20; ++i) co_await engine::NextFrame();
         if (GameData::PlayerStatCoin() < Constants::COSTUME_GACHA_PRICE)
             GameData::SetPlayerStatCoin(Constants::COSTUME_GACHA_PRICE * 2);
-        if (GachaUIController* gacha = GachaUIController::Instance()) {
+        const int visits = _show == Show::Again ? 2 : 1;
+        if (_show == Show::Again && GameData::PlayerStatCoin() < visits * Constants::COSTUME_GACHA_PRICE)
+            GameData::SetPlayerStatCoin(visits * Constants::COSTUME_GACHA_PRICE);
+        for (int visit = 0; visit < visits; ++visit) {
+            GachaUIController* gacha = GachaUIController::Instance();
+            if (!gacha) co_return;
+            if (visit > 0) {
+                // The first reveal and the button bar's return, then the screen closed and switched off.
+                co_await engine::WaitRealtime(2.0);
+                gacha->CloseUI();
+                co_await engine::WaitRealtime(0.5);
+            }
             gacha->SetOnPopUI();
             for (int i = 0; i < 20; ++i) co_await engine::NextFrame();
             gacha->OnGachaButton();
@@ -517,6 +529,7 @@ void RegisterCostumePreviews() {
     RegisterPreview("CostumeScreen", CostumePreview::Show::Costumes);
     RegisterPreview("GachaScreen", CostumePreview::Show::Gacha);
     RegisterPreview("GachaDuplicate", CostumePreview::Show::Duplicate);
+    RegisterPreview("GachaAgain", CostumePreview::Show::Again);
 }
 
 }  // namespace brisvane::content
