@@ -1,7 +1,8 @@
 // The costume screen and the gacha as the game scene builds them, headless, with taps and drags through
 // the input layer: the carousel's counter and name for its position, drags that snap or fling and stop at
 // the ends, the buttons for each state, the conditional costumes, and the gacha's draw with exactly enough
-// coins, its new costumes and duplicates, the early close that pays back and the review request.
+// coins, its new costumes and duplicates, the early close that pays back, the reveal of every draw over
+// several visits in one session, and the review request.
 
 #include <gtest/gtest.h>
 
