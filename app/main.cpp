@@ -40,6 +40,7 @@
 #include "game/replay/ReplayKey.h"
 #include "game/replay/ReplayListUI.h"
 #include "game/replay/ReplayStore.h"
+#include "game/ui/ScreenShotKeeper.h"
 
 // In sanitised builds: the system's D-Bus library (opened by SDL's video) caches a connection for the
 // life of the process.
@@ -70,6 +71,9 @@ int RunGame(const std::vector<std::string>& args) {
             std::fprintf(stderr, "brisvane: %s\n", error.c_str());
             return 2;
         }
+        // A headless re-simulation (the leaderboard's check) shows no picture: encoding its highlights
+        // would only compete with its frames.
+        if (cl->headless) brisvane::ScreenShotKeeper::SetSnapshotsOff(true);
     }
     // Every run is replayable: the seed and the wall clock's start are always fixed and kept.
     if (!cl->seed) cl->seed = std::random_device{}();

@@ -6,8 +6,16 @@
 #include "engine/render/Texture.h"
 
 namespace brisvane {
+namespace {
+bool gSnapshotsOff = false;
+}  // namespace
+
+void ScreenShotKeeper::SetSnapshotsOff(bool off) {
+    gSnapshotsOff = off;
+}
 
 void ScreenShotKeeper::Take(engine::Camera& camera) {
+    if (gSnapshotsOff) return;
     _reading = engine::RequestReadback(camera, true);
     SetEnabled(true);
     Update();  // a request refused at once (no renderer) settles now

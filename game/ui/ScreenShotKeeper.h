@@ -41,6 +41,9 @@ public:
     bool Written() const { return _written; }
     // Calls fn once no snapshot is under way (at once when none is).
     void WhenDone(std::function<void()> fn);
+    // While off, Take does nothing: for a headless re-simulation, whose pictures nobody sees and whose
+    // folder is thrown away (no flow of play waits for a picture, so the run plays the same).
+    static void SetSnapshotsOff(bool off);
 
 private:
     void Settle();

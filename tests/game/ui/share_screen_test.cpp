@@ -24,6 +24,7 @@
 #include "engine/ui/NumberLabel.h"
 #include "game/rewards/ResultUIController.h"
 #include "game/ui/RunHooks.h"
+#include "game/ui/ScreenShotKeeper.h"
 #include "game/ui/ShareUIController.h"
 
 namespace brisvane {
@@ -123,6 +124,27 @@ TEST_F(ShareScreenTest, ASnapshotIsTheCameraSquareWrittenAsPngOffTheFrame) {
     EXPECT_EQ(again->Pixels()[0], 255);
     EXPECT_EQ(again->Pixels()[1], 0);
     EXPECT_EQ(share->GetScreenShot()->Pixels()[0], 255);
+}
+
+TEST_F(ShareScreenTest, WithSnapshotsOffNothingIsReadBackOrWrittenAndSharingGoesWithoutAPicture) {
+    const std::string path = share->GetScreenShotPath();
+    fs::remove(path);
+    ScreenShotKeeper::SetSnapshotsOff(true);
+    share->TakeScreenShot();
+    EXPECT_FALSE(share->IsScreenShotPending());
+    run.Frames(3);
+    engine::PngWriter::WaitIdle();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(share->GetScreenShot());
+    OpenFromTheResultScreen();
+    share->Links().shareButton.Get()->OnClick().Invoke();
+    EXPECT_TRUE(Pictures().empty()) << "no picture to copy";
+    ScreenShotKeeper::SetSnapshotsOff(false);
+
+    share->TakeScreenShot();
+    EXPECT_TRUE(share->IsScreenShotPending());
+    SettleSnapshot();
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(ShareScreenTest, ANewSnapshotTakesTheLastPicturesPlaceUnlessSomethingStillShowsIt) {
