@@ -220,6 +220,9 @@ void PrepareSimRuns() {
     // Runs show the language of the environment unless told otherwise; those of another draw their own.
     brisvane::content::MakeSharedPictures(engine::Platform::EnvironmentLanguage());
     brisvane::ReplayKey::StartRandom();
+    // Nobody sees a simulated run's highlights and its folder is scratch: encoding them would only
+    // compete with its frames.
+    brisvane::ScreenShotKeeper::SetSnapshotsOff(true);
     closing.join();
     if (!driverGiven) unsetenv("SDL_AUDIODRIVER");
     // The faces the words were drawn in are closed and the freed heap handed back: the less the worker
