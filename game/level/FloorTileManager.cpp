@@ -43,6 +43,7 @@ FloorTileController* FloorTileManager::MakeTile(Enums::CHAPTER look) {
 }
 
 void FloorTileManager::GenerateFloor(int width, int height, const Vec3& basePos) {
+    _settled = false;
     if (engine::SceneObject* t = target.Get()) t->GetTransform().SetLocalPosition({0, 1, 0});
     for (size_t i = floorTileList.size(); i-- > 0;)
         if (FloorTileController* tile = floorTileList[i].Get()) engine::Destroy(tile->Owner());
@@ -103,6 +104,9 @@ void FloorTileManager::Update() {
     const engine::SceneObject* followed = target.Get();
     if (!followed) return;
     const Vec3 t = followed->GetTransform().Position();
+    const Vec3 floor = Owner()->GetTransform().Position();
+    if (_settled && t == _settledTarget && floor == _settledFloor) return;
+    bool changed = false;
 
     // Tiles grown now are looked at from the next frame on: the loop runs over the tiles it began with.
     for (size_t i = floorTileList.size(); i-- > 0;) {
@@ -144,6 +148,7 @@ void FloorTileManager::Update() {
             }
         }
         tile->isVisible = true;
+        changed = true;
     }
 
     constexpr float behind = 114.0f;  // past the window by a little over a tile
@@ -152,13 +157,19 @@ void FloorTileManager::Update() {
         if (!tile) continue;
         const Vec3 p = tile->Owner()->GetTransform().Position();
         if ((!tile->GetNearbyTile(Dir::Bottom) && p.z < t.z - behind) ||
-            (!tile->GetNearbyTile(Dir::Right) && p.x > t.x + behind))
+            (!tile->GetNearbyTile(Dir::Right) && p.x > t.x + behind)) {
             RemoveFloorTile(tile);
+            changed = true;
+        }
     }
+    _settled = !changed;
+    _settledTarget = t;
+    _settledFloor = floor;
 }
 
 void FloorTileManager::RemoveFloorTile(FloorTileController* tile) {
     if (!tile) return;
+    _settled = false;
     std::erase(floorTileList, TileRef(tile));
     // Compact the taken front away before it costs more than the live reserve (no allocation).
     if (_reserveHead > 0 && _reserveHead * 2 >= reserveFloorTileList.size()) {

@@ -80,6 +80,12 @@ private:
     Enums::CHAPTER _reserveLook = Enums::CHAPTER::Chapter1;
     Enums::CHAPTER _inUseLook = Enums::CHAPTER::Chapter1;
     int _createdTiles = 0;
+    // A frame that neither grew, marked nor parked a tile leaves the floor settled: while the followed
+    // point and the floor stand where they stood then, and nothing changed the tiles, the next frames
+    // would decide the same and are skipped.
+    bool _settled = false;
+    engine::Vec3 _settledTarget{0};
+    engine::Vec3 _settledFloor{0};
 };
 
 }  // namespace brisvane

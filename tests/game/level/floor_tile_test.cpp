@@ -140,6 +140,39 @@ TEST_F(FloorTileTest, FollowsALongCourseRecyclingTilesFirstInFirstOut) {
     EXPECT_TRUE(under);
 }
 
+TEST_F(FloorTileTest, ASettledFloorStillAnswersChangesMadeWhileTheTargetStandsStill) {
+    // A still target lets the floor skip its frames; whatever the caller changes meanwhile is still seen.
+    const struct {
+        const char* change;
+        void (*apply)(FloorTileManager&);
+        int created;    // tiles made by the next frame
+        size_t parked;  // tiles parked by it
+    } cases[] = {
+        {"a new one-tile floor grows a tile toward -X and one toward +Z",
+         [](FloorTileManager& f) {
+             f.GenerateFloor(1, 1, {0, -0.4f, 0});
+         },
+         3, 0},
+        {"the floor moved under it grows the column now inside and parks the one behind",
+         [](FloorTileManager& f) {
+             f.Owner()->GetTransform().SetPosition({54, 0, 0});
+         },
+         3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        _floor->Owner()->GetTransform().SetPosition({0, 0, 0});
+        _floor->GenerateFloor(4, 4, {0, -0.4f, 0});
+        _app.Step(5);
+        const int before = _floor->GetCreatedTileCount();
+        const size_t parked = _floor->GetReserveTiles().size();
+        c.apply(*_floor);
+        _app.Step();
+        EXPECT_EQ(_floor->GetCreatedTileCount() - before, c.created);
+        EXPECT_EQ(_floor->GetReserveTiles().size() - parked, c.parked);
+    }
+}
+
 TEST_F(FloorTileTest, RemovedTilesAreReusedInTheOrderTheyWereParked) {
     auto& tiles = _floor->GetFloorTiles();
     FloorTileController* a = tiles[0].Get();
