@@ -6,7 +6,13 @@ namespace engine {
 namespace {
 constexpr size_t kKeep = 4096;
 std::vector<PlayedSound>& List() {
-    static std::vector<PlayedSound> list;
+    // Room for every entry kept, taken at the first play: growing it later would allocate in a frame
+    // long after warm-up (the last doubling comes after 2,048 plays).
+    static std::vector<PlayedSound> list = [] {
+        std::vector<PlayedSound> l;
+        l.reserve(kKeep);
+        return l;
+    }();
     return list;
 }
 // Clip paths and object names are few; each is kept once and its record entries view it.
