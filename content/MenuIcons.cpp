@@ -113,7 +113,8 @@ std::vector<Shape> Note() {
             return Box(p, {104, 50}, {4.5f, 34});
         },
         [](Vec2 p) {
-            return Polygon(p, {{54, 24}, {108, 14}, {108, 32}, {54, 42}});
+            static const std::vector<Vec2> flag{{54, 24}, {108, 14}, {108, 32}, {54, 42}};
+            return Polygon(p, flag);
         },
     };
 }
@@ -124,7 +125,8 @@ std::vector<Shape> Speaker() {
             return Box(p, {30, 64}, {12, 16});
         },
         [](Vec2 p) {
-            return Polygon(p, {{34, 48}, {66, 24}, {66, 104}, {34, 80}});
+            static const std::vector<Vec2> cone{{34, 48}, {66, 24}, {66, 104}, {34, 80}};
+            return Polygon(p, cone);
         },
     };
 }
@@ -143,10 +145,10 @@ std::shared_ptr<engine::Texture> DrawMusicOnIcon() {
 }
 
 std::shared_ptr<engine::Texture> DrawMusicOffIcon() {
-    return Draw({[](Vec2 p) {
+    return Draw({[note = Note(), gap = SlashGap()](Vec2 p) {
                      float d = 1e9f;
-                     for (const Shape& s : Note()) d = std::min(d, s(p));
-                     return std::max(d, -SlashGap()(p));
+                     for (const Shape& s : note) d = std::min(d, s(p));
+                     return std::max(d, -gap(p));
                  },
                  Slash()});
 }
