@@ -15,6 +15,7 @@ namespace brisvane {
 AudioManager* AudioManager::GetSharedInstance() {
     if (AudioManager* m = _audioManager.Get()) return m;
     _audioSourceDictionary.clear();
+    _loggedKeys.clear();
     _bgmAudioSourceList.clear();
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
@@ -57,6 +58,7 @@ std::shared_ptr<engine::AudioClip> AudioManager::Add2DAudioClip(const std::strin
     source->SetClip(clip);
     source->SetLoop(isLoop);
     _audioSourceDictionary[key] = source;
+    _loggedKeys.erase(key);  // a clip missing now is news, whatever was logged before registering
     return clip;
 }
 
@@ -67,15 +69,15 @@ engine::AudioSource* AudioManager::GetAudioSource(const std::string& key) const 
 
 engine::AudioSource* AudioManager::SourceWithClip(const std::string& key) const {
     engine::AudioSource* source = GetAudioSource(key);
-    if (!source) {
+    if (source && source->Clip()) return source;
+    // Looked up before anything is built, so that asking again allocates nothing.
+    if (_loggedKeys.contains(key)) return nullptr;
+    _loggedKeys.insert(key);
+    if (!source)
         engine::Log::Warning("key : " + key + "\tis not registered");
-        return nullptr;
-    }
-    if (!source->Clip()) {
+    else
         engine::Log::Info("key : " + key + "\tAudioClip is null");
-        return nullptr;
-    }
-    return source;
+    return nullptr;
 }
 
 std::shared_ptr<engine::AudioClip> AudioManager::PlayAudioSource(const std::string& key) {

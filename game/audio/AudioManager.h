@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,13 +71,16 @@ public:
     void Describe(nlohmann::json& out) const override;
 
 private:
-    // The named source for the three operations of one kind; logs when it has no clip.
+    // The named source for the three operations of one kind, or null; a key that is not registered or
+    // has no clip is logged the first time only (the charge sound asks at every press and release).
     engine::AudioSource* SourceWithClip(const std::string& key) const;
     engine::Routine FadeIn(engine::Ref<engine::AudioSource> source, float duration);
 
     static inline engine::Ref<AudioManager> _audioManager;
     static inline std::vector<engine::Ref<engine::AudioSource>> _bgmAudioSourceList;
     static inline std::map<std::string, engine::Ref<engine::AudioSource>, std::less<>> _audioSourceDictionary;
+    // The keys SourceWithClip has logged, forgotten with the registrations.
+    static inline std::set<std::string, std::less<>> _loggedKeys;
     float _bgmVolume = 1;
     engine::Ref<engine::AudioSource> _oneShotSource;
 };

@@ -121,6 +121,32 @@ TEST_F(AudioManagerTest, NamedSources) {
     EXPECT_EQ(manager->PlayAudioSource("Broken"), nullptr);
 }
 
+// A source without its sound is asked for at every press and release: it is logged the first time only,
+// each key on its own, and a key registered after being asked for is logged again when its clip is missing.
+TEST_F(AudioManagerTest, ASourceWithoutItsSoundIsLoggedOncePerKey) {
+    manager->Add2DAudioClip("Sounds/SFX/no_such_sound", "Broken", 1, true);
+    manager->Add2DAudioClip("Sounds/SFX/no_such_sound_either", "AlsoBroken", 1, false);
+    for (int press = 0; press < 5; ++press)
+        for (const char* key : {"Broken", "AlsoBroken", "Unknown", "Later"}) {
+            EXPECT_EQ(manager->PlayAudioSource(key), nullptr) << key;
+            manager->PauseAudioSource(key);
+            manager->StopAudioSource(key);
+            EXPECT_FALSE(manager->GetIsAudioSourcePlaying(key)) << key;
+        }
+    manager->Add2DAudioClip("Sounds/SFX/no_such_sound", "Later", 1, false);
+    manager->PlayAudioSource("Later");
+    manager->PlayAudioSource("Later");
+    const struct {
+        const char* line;
+        int count;
+    } cases[] = {
+        {"key : Broken\tAudioClip is null", 1},  {"key : AlsoBroken\tAudioClip is null", 1},
+        {"key : Unknown\tis not registered", 1}, {"key : Later\tis not registered", 1},
+        {"key : Later\tAudioClip is null", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app.Log().Count(c.line), c.count) << c.line;
+}
+
 TEST_F(AudioManagerTest, DestroyedManagerIsMadeAfresh) {
     engine::Destroy(manager->Owner());
     app.Step();
