@@ -13,6 +13,7 @@
 #include "game/bonus/BonusStageController.h"
 #include "game/common/RunLog.h"
 #include "game/level/CameraEffectController.h"
+#include "game/rewards/CoinUIDataController.h"
 #include "game/ui/AndroidBackButtonManager.h"
 
 namespace brisvane {
@@ -69,6 +70,8 @@ void BonusPauseUIController::SetOnPopUI() {
     // Game seconds that last kStopDelay of real time at the running scale.
     Invoke(kStopInvoke, kStopDelay * engine::Time::TimeScale(), [this] { TimeScale(); });
     if (CameraEffectController* effects = CameraEffectController::Instance()) effects->BlurOn();
+    // Slid away while the screen is up, as the game scene's pause does.
+    if (CoinUIDataController* coins = CoinUIDataController::Instance()) coins->HideCoinAnchor(true);
     _links.bgm.ShowBgm();
     _links.sfx.ShowSfx();
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
@@ -88,6 +91,7 @@ void BonusPauseUIController::CloseUI() {
     if (!_open) return;
     _open = false;
     if (CameraEffectController* effects = CameraEffectController::Instance()) effects->BlurOff();
+    if (CoinUIDataController* coins = CoinUIDataController::Instance()) coins->HideCoinAnchor(false);
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
         back->RemoveBackButtonEvent(BackAction::Of(this, &BonusPauseUIController::BackButtonEvent));
     if (RunLog::Active()) RunLog::Record({{"type", "resume"}, {"scene", "BonusScene"}});

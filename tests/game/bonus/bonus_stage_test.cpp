@@ -1,12 +1,13 @@
 // The bonus stage on the real bonus scene, headless, driven through the input layer: the road's first
 // blocks and its recycling from the pools, the start delay and the countdown in game time, the fall, the
 // coins taken in the grace period, the record update and the return to the game scene with "BonusPlayed",
-// the hero's straight hops, the pause screen's stop of time after 0.3 s of real time and the camera's
-// fixed height.
+// the hero's straight hops, the pause screen's stop of time after 0.3 s of real time and the coin counter
+// sliding away under it, and the camera's fixed height.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "HeadlessApp.h"
@@ -28,9 +29,11 @@
 #include "engine/serial/Base64.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/NumberLabel.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiRect.h"
 #include "game/app/BrisvaneManager.h"
 #include "game/app/CISceneController.h"
 #include "game/app/SceneLoader.h"
@@ -43,6 +46,7 @@
 #include "game/hero/PlayerController.h"
 #include "game/level/CameraEffectController.h"
 #include "game/progress/GameData.h"
+#include "game/rewards/CoinUIDataController.h"
 
 namespace brisvane {
 namespace {
@@ -471,6 +475,47 @@ TEST(BonusPause, ClosingWithinTheThirdOfASecondCancelsTheStopOfTime) {
     ASSERT_FALSE(pause->IsOpen());
     run.Frames(30, 0.04f);
     EXPECT_EQ(engine::Time::TimeScale(), 2.5f);
+}
+
+// The coin counter is drawn under the pause screen and, as in the game scene, slides away while the screen
+// is up, however it was opened or closed, and comes back when the stage runs again.
+TEST(BonusPause, TheCoinCounterSlidesAwayUnderThePauseScreen) {
+    BonusRun run;
+    run.RunTo(5.0);
+    BonusPauseUIController* pause = BonusPauseUIController::Instance();
+    ASSERT_NE(pause, nullptr);
+    CoinUIDataController* coins = CoinUIDataController::Instance();
+    ASSERT_NE(coins, nullptr);
+    SceneObject* counter = coins->Owner()->Find("Coin");
+    ASSERT_NE(counter, nullptr);
+    const auto* counterCanvas = counter->GetComponentInParent<engine::Canvas>();
+    const auto* pauseCanvas = pause->Owner()->GetComponentInParent<engine::Canvas>();
+    ASSERT_TRUE(counterCanvas && pauseCanvas);
+    EXPECT_LT(counterCanvas->SortOrder(), pauseCanvas->SortOrder()) << "the counter draws under the pause";
+    auto click = [&](const char* name) {
+        SceneObject* o = run.App().ActiveScene().Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->GetComponent<engine::Button>()->Click();
+    };
+    const float shown = counter->GetComponent<engine::UiRect>()->AnchoredPosition().y;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool open;
+    } cases[] = {
+        {"the back key opens it", [&] { run.Back(); }, true},
+        {"the back key closes it", [&] { run.Back(); }, false},
+        {"the pause button opens it", [&] { click("PauseButton"); }, true},
+        {"the resume button closes it", [&] { click("ResumeButton"); }, false},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        ASSERT_EQ(pause->IsOpen(), c.open) << c.step;
+        run.Frames(30, 0.04f);  // past the stop of time and the slide
+        EXPECT_FLOAT_EQ(counter->GetComponent<engine::UiRect>()->AnchoredPosition().y,
+                        c.open ? shown * CoinUIDataController::kHiddenFactor : shown)
+            << c.step;
+    }
 }
 
 TEST(BonusPause, TheSwitchesToggleMuteAndTheirLook) {
