@@ -62,7 +62,7 @@ UiBox Canvas::PixelRect() const {
 
 bool Canvas::IsRoot() const {
     for (SceneObject* p = Owner()->Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return false;
+        if (uiframe::CanvasOn(*p)) return false;
     return true;
 }
 

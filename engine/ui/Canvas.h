@@ -14,7 +14,8 @@
 
 namespace engine {
 
-class Canvas : public Component {
+// Final: the frames find a canvas by its exact class (see uiframe::CanvasOn).
+class Canvas final : public Component {
 public:
     // How the reference resolution is fitted to the window.
     enum class ScaleMode {
@@ -26,22 +27,27 @@ public:
     static constexpr float kReferenceWidth = 1080;
     static constexpr float kReferenceHeight = 1920;
 
-    Canvas() = default;
+    // Made and freed, a canvas may change the root of the rectangles around it.
+    Canvas() { uiframe::ChangeRects(); }
+    ~Canvas() override { uiframe::ChangeRects(); }
 
     Vec2 ReferenceResolution() const { return _reference; }
     void SetReferenceResolution(Vec2 r) {
         _reference = r;
         Transform::ChangeLayout();
+        uiframe::ChangeRects();
     }
     ScaleMode GetScaleMode() const { return _mode; }
     void SetScaleMode(ScaleMode m) {
         _mode = m;
         Transform::ChangeLayout();
+        uiframe::ChangeRects();
     }
     float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float m) {
         _match = m;
         Transform::ChangeLayout();
+        uiframe::ChangeRects();
     }
     int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order);

@@ -1,6 +1,8 @@
 #include "engine/ui/UiFrame.h"
 
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
@@ -19,6 +21,37 @@ Affine2 Affine2::Inverse() const {
 }
 
 namespace uiframe {
+namespace {
+
+uint64_t gRectEpoch = 1;
+
+// Whether a class is Canvas, remembered per class. Canvas is final, so this is exactly whether a
+// component of the class converts to a canvas.
+bool IsCanvasClass(const std::type_info& type) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        bool canvas = false;
+    };
+    thread_local Entry memo[64];
+    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (e.type != &type) e = Entry{&type, type == typeid(Canvas)};
+    return e.canvas;
+}
+
+}  // namespace
+
+uint64_t RectEpoch() {
+    return gRectEpoch;
+}
+void ChangeRects() {
+    ++gRectEpoch;
+}
+
+Canvas* CanvasOn(const SceneObject& object) {
+    for (const auto& c : object.Components())
+        if (!c->IsDestroying() && IsCanvasClass(typeid(*c))) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
 
 UiFrame OfCanvas(Canvas& canvas) {
     UiFrame f;
@@ -38,7 +71,7 @@ UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect) {
     f.pixelsPerUnit = parent.pixelsPerUnit;
     f.canvas = parent.canvas;
     f.canvasEnabled = parent.canvasEnabled;
-    if (Canvas* nested = child.GetComponent<Canvas>()) f.canvasEnabled = f.canvasEnabled && nested->Enabled();
+    if (Canvas* nested = CanvasOn(child)) f.canvasEnabled = f.canvasEnabled && nested->Enabled();
 
     Transform& t = child.GetTransform();
     Vec2 pos;
@@ -75,7 +108,7 @@ bool Of(SceneObject& object, UiFrame& out) {
         out = OfChild(parent, object, object.GetComponent<UiRect>());
         return true;
     }
-    if (Canvas* c = object.GetComponent<Canvas>()) {
+    if (Canvas* c = CanvasOn(object)) {
         out = OfCanvas(*c);
         return true;
     }
@@ -85,7 +118,7 @@ bool Of(SceneObject& object, UiFrame& out) {
 Canvas* RootCanvasOf(const SceneObject& object) {
     Canvas* root = nullptr;
     for (const SceneObject* o = &object; o; o = o->Parent())
-        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = CanvasOn(*o)) root = c;
     return root;
 }
 

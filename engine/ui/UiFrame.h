@@ -2,6 +2,8 @@
 // Where a UI element is: its rectangle in its own space (canvas units, origin at its pivot) and the 2D
 // affine map from that space to window pixels (origin bottom-left). Computed from the canvas down.
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -54,6 +56,15 @@ UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect);
 bool Of(SceneObject& object, UiFrame& out);
 // The root canvas enclosing object (the highest canvas among it and its ancestors), or null.
 Canvas* RootCanvasOf(const SceneObject& object);
+// The object's first canvas that is not being freed, or null: GetComponent<Canvas> without the cast
+// look-up, which every element's frame asks for.
+Canvas* CanvasOn(const SceneObject& object);
+
+// Moves on whenever a rectangle may come out differently while every transform stays as it is: anchors,
+// pivot, size or canvas settings changed, or a rect or canvas made or freed. (Transforms, parents and
+// the window are checked by whoever keeps a rectangle.)
+uint64_t RectEpoch();
+void ChangeRects();
 }  // namespace uiframe
 
 }  // namespace engine

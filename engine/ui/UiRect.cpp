@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ void UiRect::SetAnchorMax(Vec2 v) {
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
     Transform::ChangeLayout();
+    uiframe::ChangeRects();
     // The anchored position is kept; the element moves with its new reference point.
     UiBox parent;
     bool placed = ParentRect(parent);
@@ -29,11 +31,13 @@ void UiRect::SetAnchors(Vec2 min, Vec2 max) {
 void UiRect::StretchToParent() {
     SetAnchors(Vec2(0), Vec2(1));
     _sizeDelta = Vec2(0);
+    uiframe::ChangeRects();
     SetAnchoredPosition(Vec2(0));
 }
 
 void UiRect::SetPivot(Vec2 v) {
     Transform::ChangeLayout();
+    uiframe::ChangeRects();
     UiBox parent;
     bool placed = ParentRect(parent);
     if (placed) SyncFromTransform(parent);
@@ -77,6 +81,7 @@ void UiRect::SetSize(Vec2 size) {
     UiBox parent;
     Vec2 parentSize = ParentRect(parent) ? parent.Size() : Vec2(0);
     _sizeDelta = size - (_anchorMax - _anchorMin) * parentSize;
+    uiframe::ChangeRects();
 }
 
 Vec3 UiRect::LocalPosition() const {
@@ -139,10 +144,46 @@ Vec2 UiRect::LocalToWindow(Vec2 local) const {
 bool UiRect::ParentRect(UiBox& out) const {
     SceneObject* p = Owner() ? Owner()->Parent() : nullptr;
     if (!p) return false;
+    if (KeptParentRect(*p, out)) return true;
+    // Read before the walk: a change during it leaves what is kept stale, never wrongly fresh.
+    const uint64_t epoch = uiframe::RectEpoch();
     UiFrame f;
     if (!uiframe::Of(*p, f)) return false;
     out = f.rect;
+    KeepParentRect(*p, f, epoch);
     return true;
+}
+
+bool UiRect::KeptParentRect(const SceneObject& parent, UiBox& out) const {
+    // The epoch first: it moves when a kept canvas or rect is freed, before their pointers are read.
+    if (_chainLength == 0 || _keptRectEpoch != uiframe::RectEpoch() || _keptWidth != Screen::Width() ||
+        _keptHeight != Screen::Height() || _keptCanvas->IsDestroying())
+        return false;
+    const Transform* t = &parent.GetTransform();
+    for (int i = 0; i < _chainLength; ++i, t = t->Parent()) {
+        const ChainLink& link = _chain[i];
+        if (t != link.transform || t->Version() != link.version || (link.rect && link.rect->IsDestroying()))
+            return false;
+    }
+    if (t) return false;
+    out = _keptParentRect;
+    return true;
+}
+
+void UiRect::KeepParentRect(const SceneObject& parent, const UiFrame& frame, uint64_t rectEpoch) const {
+    // Versions are read after the walk, which may have placed elements on the way.
+    _chainLength = 0;
+    int n = 0;
+    for (const Transform* t = &parent.GetTransform(); t; t = t->Parent()) {
+        if (n == kKeptDepth) return;
+        _chain[n++] = ChainLink{t, t->Owner()->GetComponent<UiRect>(), t->Version()};
+    }
+    _chainLength = n;
+    _keptParentRect = frame.rect;
+    _keptCanvas = frame.canvas;
+    _keptWidth = Screen::Width();
+    _keptHeight = Screen::Height();
+    _keptRectEpoch = rectEpoch;
 }
 
 Vec2 UiRect::AnchorReference(const UiBox& parentRect) const {

@@ -13,8 +13,10 @@ namespace engine {
 
 class UiRect : public Component {
 public:
-    // Anchors at the parent's centre, pivot at its own centre, 100 x 100 units.
-    UiRect() = default;
+    // Anchors at the parent's centre, pivot at its own centre, 100 x 100 units. Made and freed, a rect
+    // changes the rectangles below its object.
+    UiRect() { uiframe::ChangeRects(); }
+    ~UiRect() override { uiframe::ChangeRects(); }
 
     Vec2 AnchorMin() const { return _anchorMin; }
     Vec2 AnchorMax() const { return _anchorMax; }
@@ -36,6 +38,7 @@ public:
     void SetSizeDelta(Vec2 v) {
         _sizeDelta = v;
         Transform::ChangeLayout();
+        uiframe::ChangeRects();
     }
     // The element's size in canvas units (anchors' span of the parent plus the size delta).
     Vec2 Size() const;
@@ -73,6 +76,9 @@ private:
     friend UiFrame uiframe::OfChild(const UiFrame&, SceneObject&, UiRect*);
     // The parent's rectangle (in the parent's space) or nothing when there is no canvas above.
     bool ParentRect(UiBox& out) const;
+    // The parent's rectangle kept from the last walk up, when nothing it depended on changed since.
+    bool KeptParentRect(const SceneObject& parent, UiBox& out) const;
+    void KeepParentRect(const SceneObject& parent, const UiFrame& frame, uint64_t rectEpoch) const;
     // The anchors' reference point in the parent's space.
     Vec2 AnchorReference(const UiBox& parentRect) const;
     // Takes over a local position written to the transform by someone else.
@@ -88,6 +94,25 @@ private:
     mutable Vec3 _writtenLocal{0, 0, 0};  // the local position this rect last wrote or took over
     mutable bool _hasWritten = false;
     float _visualScale = 1;
+
+    // The parent's rectangle from the last walk up and what it depended on: every transform from the
+    // parent to the top (its version changes with its local values and its parent) with the rect the
+    // walk found on it, the root canvas, the window size and the rect epoch. A tween moving this element
+    // then lays it out without walking the chain again; the walk would change nothing on the way, as
+    // every element on it was placed against the same rectangles and has not moved since.
+    struct ChainLink {
+        const Transform* transform;
+        const UiRect* rect;
+        uint64_t version;
+    };
+    static constexpr int kKeptDepth = 12;  // deeper chains are walked every time
+    mutable ChainLink _chain[kKeptDepth];
+    mutable int _chainLength = 0;  // 0: nothing kept
+    mutable UiBox _keptParentRect;
+    mutable const Canvas* _keptCanvas = nullptr;
+    mutable int _keptWidth = 0;
+    mutable int _keptHeight = 0;
+    mutable uint64_t _keptRectEpoch = 0;
 };
 
 }  // namespace engine

@@ -152,3 +152,58 @@ TEST_F(LayoutTest, AnchoredPositionTweenArrivesAndDiesWithItsElement) {
     app.Step(2);
     EXPECT_EQ(Tweens().ActiveCount(), 0u);
 }
+
+TEST_F(LayoutTest, PlacingAnElementAgainSeesEveryChangeAboveIt) {
+    // canvas -> panel (stretched, 1000 x 1800 units) -> plain object (no rect) -> element hung from the
+    // panel's top-right corner. The element is placed once, something above it changes, and it is placed
+    // again: it must land against the changed rectangles, not the ones it met the first time.
+    struct Tree {
+        Canvas* canvas;
+        UiRect* panel;
+        UiRect* side;  // a 200 x 100 element beside the panel
+        SceneObject* plain;
+        UiRect* element;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Tree&);
+        Vec2 local;  // the element's local position afterwards
+    } cases[] = {
+        {"nothing", [](Tree&) {}, {505, 905}},
+        {"panel's size delta", [](Tree& t) { t.panel->SetSizeDelta(Vec2(-280, -120)); }, {405, 905}},
+        {"panel's size", [](Tree& t) { t.panel->SetSize(Vec2(600, 1000)); }, {305, 505}},
+        {"panel's anchors", [](Tree& t) { t.panel->SetAnchors(Vec2(0), Vec2(0.5f, 1)); }, {235, 905}},
+        {"panel's pivot", [](Tree& t) { t.panel->SetPivot(Vec2(0)); }, {1005, 1805}},
+        {"a rect on the plain object", [](Tree& t) { t.plain->AddComponent<UiRect>(); }, {55, 55}},
+        {"the panel's rect freed", [](Tree& t) { Destroy(t.panel); }, {545, 965}},
+        {"the window", [](Tree&) { Screen::SetSize(1080, 2340); }, {505, 1115}},
+        {"the canvas's scale mode",
+         [](Tree& t) { t.canvas->SetScaleMode(Canvas::ScaleMode::ConstantPixelSize); },
+         {235, 425}},
+        {"the plain object's parent",
+         [](Tree& t) { t.plain->GetTransform().SetParent(&t.side->GetTransform(), false); },
+         {105, 55}},
+        {"the element's parent",
+         [](Tree& t) { t.element->GetTransform().SetParent(&t.side->GetTransform(), false); },
+         {105, 55}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::SetSize(540, 960);
+        Tree t;
+        t.canvas = UiBuilder::CreateCanvas(scene(), "Canvas");
+        t.panel = UiBuilder::CreateElement(t.canvas->Owner(), "panel", Vec2(0), Vec2(-80, -120));
+        t.panel->SetAnchors(Vec2(0), Vec2(1));
+        t.side = UiBuilder::CreateElement(t.canvas->Owner(), "side", Vec2(0), Vec2(200, 100));
+        t.plain = scene().CreateObject("plain", t.panel->Owner());
+        t.element = UiBuilder::CreateElement(t.plain, "element", Vec2(0), Vec2(10, 10));
+        t.element->SetAnchors(Vec2(1), Vec2(1));
+        t.element->SetAnchoredPosition(Vec2(5));
+        c.change(t);
+        app.Step();
+        t.element->SetAnchoredPosition(Vec2(5));
+        EXPECT_EQ(Vec2(t.element->GetTransform().LocalPosition()), c.local);
+        Destroy(t.canvas->Owner());
+        app.Step();
+    }
+}
