@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include <thread>
+
 #include "content/AppScenes.h"
 #include "content/BonusScene.h"
 #include "content/CostumeScreens.h"
@@ -29,16 +31,24 @@ void RegisterAll() {
 }
 
 void MakeSharedPictures(std::string_view deviceLanguage) {
-    MusicOnIcon();
-    MusicOffIcon();
-    SoundOnIcon();
-    SoundOffIcon();
-    CloseIcon();
-    CheckIcon();
-    HeartOnPicture();
-    HeartOffPicture();
-    CoinPicture();
+    // The drawn pictures depend on nothing but themselves: they are drawn side by side while this thread
+    // sets the judgement words (the fonts are this thread's).
+    std::thread icons([] {
+        MusicOnIcon();
+        MusicOffIcon();
+        SoundOnIcon();
+        SoundOffIcon();
+        CloseIcon();
+        CheckIcon();
+    });
+    std::thread hud([] {
+        HeartOnPicture();
+        HeartOffPicture();
+        CoinPicture();
+    });
     KeepLandingTexts(deviceLanguage);
+    icons.join();
+    hud.join();
 }
 
 const char* FirstScene() {

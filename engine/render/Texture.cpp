@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "engine/assets/Assets.h"
@@ -9,7 +10,8 @@
 
 namespace engine {
 namespace {
-uint64_t gTextureVersion = 1;
+// Pictures may be drawn on several threads at start-up.
+std::atomic<uint64_t> gTextureVersion = 1;
 
 std::unordered_map<std::string, Texture::Builder>& Builders() {
     static std::unordered_map<std::string, Texture::Builder> builders;
@@ -22,7 +24,10 @@ void Texture::Register(std::string assetPath, Builder builder) {
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
-    : _width(width), _height(height), _rgba(std::move(rgba)), _version(++gTextureVersion) {
+    : _width(width),
+      _height(height),
+      _rgba(std::move(rgba)),
+      _version(gTextureVersion.fetch_add(1, std::memory_order_relaxed) + 1) {
     _rgba.resize(static_cast<size_t>(width) * height * 4);
 }
 
@@ -65,7 +70,7 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _height = height;
     _rgba = std::move(rgba);
     _rgba.resize(static_cast<size_t>(width) * height * 4);
-    _version = ++gTextureVersion;
+    _version = gTextureVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 UiDrawList& UiDrawList::Current() {
