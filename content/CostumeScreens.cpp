@@ -150,6 +150,37 @@ private:
     engine::Ref<SceneObject> _piece;
 };
 
+// Keeps a piece of the title that a screen window does not reach (the settings button in the top corner)
+// out of sight while any screen that covers the title shows: dimmed beside the window it still read as a
+// button.
+class HiddenWhileCovered : public engine::Component {
+public:
+    void Cover() {
+        if (++_covers == 1) Owner()->SetActive(false);
+    }
+    void Uncover() {
+        if (_covers > 0 && --_covers == 0) Owner()->SetActive(true);
+    }
+
+private:
+    int _covers = 0;
+};
+
+// Covers the piece while this object (a screen's root) is active.
+class Covering : public engine::Component {
+public:
+    explicit Covering(engine::Ref<HiddenWhileCovered> piece) : _piece(piece) {}
+    void OnEnable() override {
+        if (HiddenWhileCovered* p = _piece.Get()) p->Cover();
+    }
+    void OnDisable() override {
+        if (HiddenWhileCovered* p = _piece.Get()) p->Uncover();
+    }
+
+private:
+    engine::Ref<HiddenWhileCovered> _piece;
+};
+
 engine::AnimationTrack Track(std::string path, engine::TrackProperty property,
                              std::vector<engine::TrackKey> keys,
                              engine::CurveInterpolation interpolation = engine::CurveInterpolation::Smooth) {
@@ -220,7 +251,7 @@ CostumeUIScrollController* BuildCarousel(engine::Scene& scene, SceneObject* coll
     return collection->AddComponent<CostumeUIScrollController>(links);
 }
 
-void BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
+SceneObject* BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
     Screen s = MakeScreen(scene, "CostumeUI", kCostumeOrder, {1000, 1640});
     SceneObject* w = s.window;
     CostumeUIController::SceneLinks links;
@@ -277,6 +308,7 @@ void BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
         InkLabel(unlock->Owner(), "unlockMissionText", "Costume_Word_03", 44, {0, 220}, {880, 140}, true);
     links.unlockMissionText = mission->Owner()->GetComponent<LocalizationTextSetting>();
     s.root->AddComponent<CostumeUIController>(links);
+    return s.root;
 }
 
 // ---- the gacha ----
@@ -381,7 +413,7 @@ SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
     return burst->Owner();
 }
 
-void BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
+SceneObject* BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
     // Tall enough to stand behind the button bar at the bottom of the screen; its top stays below the coin
     // counter's row, so the coins the draw costs stay in sight.
     Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1620});
@@ -445,6 +477,7 @@ void BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
     s.root->AddComponent<StageUser>(engine::Ref<ModelCameraSwitch>(cameraSwitch),
                                     engine::Ref<SceneObject>(stage));
     s.root->AddComponent<GachaUIController>(links);
+    return s.root;
 }
 
 void BuildOwnedPopup(engine::Scene& scene) {
@@ -518,11 +551,14 @@ void RegisterPreview(const std::string& name, CostumePreview::Show show) {
 
 }  // namespace
 
-void BuildCostumeScreens(engine::Scene& scene) {
+void BuildCostumeScreens(engine::Scene& scene, SceneObject* titleCorner) {
     ModelCameraSwitch* cameraSwitch = BuildModelCamera(scene);
-    BuildCostumeScreen(scene, cameraSwitch);
-    BuildGacha(scene, cameraSwitch);
+    SceneObject* costumes = BuildCostumeScreen(scene, cameraSwitch);
+    SceneObject* gacha = BuildGacha(scene, cameraSwitch);
     BuildOwnedPopup(scene);
+    if (!titleCorner) return;
+    engine::Ref<HiddenWhileCovered> corner(titleCorner->AddComponent<HiddenWhileCovered>());
+    for (SceneObject* root : {costumes, gacha}) root->AddComponent<Covering>(corner);
 }
 
 void RegisterCostumePreviews() {

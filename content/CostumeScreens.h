@@ -6,7 +6,8 @@
 
 namespace engine {
 class Scene;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace brisvane::content {
 
@@ -14,8 +15,9 @@ namespace brisvane::content {
 inline constexpr int kModelLayer = 8;
 
 // Builds the three screens into the game scene (after its main camera) and leaves the main camera blind to
-// the model layer.
-void BuildCostumeScreens(engine::Scene& scene);
+// the model layer. titleCorner, if given, is the title's piece beside the top of the windows (the settings
+// button), kept out of sight while the costume screen or the gacha shows.
+void BuildCostumeScreens(engine::Scene& scene, engine::SceneObject* titleCorner = nullptr);
 
 // Developer views of the costume screen ("CostumeScreen"), of the gacha with a new costume ("GachaScreen")
 // and with a duplicate ("GachaDuplicate") over the game scene, opened once the title has passed.

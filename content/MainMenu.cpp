@@ -160,7 +160,7 @@ void BuildMainMenu(engine::Scene& scene) {
 
     links.pipwenPrincessPanel = BuildPipwenPanel(c, links.pipwenPrincessButton);
     BuildPause(scene);
-    BuildCostumeScreens(scene);
+    BuildCostumeScreens(scene, setting->Owner());
     scene.CreateObject("MainUI")->AddComponent<MainUIController>(std::move(links));
 }
 

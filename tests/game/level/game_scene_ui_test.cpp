@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiRect.h"
 #include "game/audio/AudioManager.h"
+#include "game/costume/CostumeUIController.h"
 #include "game/costume/GachaUIController.h"
 #include "game/level/Block.h"
 #include "game/level/GameSceneUIController.h"
@@ -281,37 +283,75 @@ TEST_F(InGameDisplayTest, DrawsOnlyOnceTheTitleIsLeft) {
     EXPECT_TRUE(canvas->Enabled());
 }
 
+bool Inside(const engine::UiBox& inner, const engine::UiBox& outer) {
+    const float e = 0.5f;
+    return inner.min.x >= outer.min.x - e && inner.min.y >= outer.min.y - e &&
+           inner.max.x <= outer.max.x + e && inner.max.y <= outer.max.y + e;
+}
+
+bool Overlap(const engine::UiBox& a, const engine::UiBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
 // What a player sees of the display over the screens: the score and hearts only during a run, never over
 // the screens of a run that has ended; the coins over the screens that count coins in or spend them (the
 // result screen and its popup, the gacha and its popup, from a run's end or from the title), under the
-// screens that slide them away (revive, pause) and the settings.
+// screens that slide them away (revive, pause) and the settings. The title's settings button never shows
+// beside the costume screen's or the gacha's window, whichever way they were opened, and is back when they
+// have closed.
 TEST(InGameDisplayOverScreens, TheCoinsShowWhereTheyAreSpentTheScoreAndHeartsOnlyInARun) {
     auto canvas = [](const char* name) { return engine::FindObject(name)->GetComponent<engine::Canvas>(); };
     const auto result = [] { ResultUIController::Instance()->SetOnPopUI(); };
     const auto gacha = [] { GachaUIController::Instance()->SetOnPopUI(); };
+    const auto closeGacha = [] { GachaUIController::Instance()->CloseUI(); };
+    const auto costumes = [] { CostumeUIController::Instance()->SetOnPopUI(); };
+    const auto closeCostumes = [] { CostumeUIController::Instance()->CloseUI(); };
     const auto title = [] { MainUIController::Instance()->RestartGame(); };
     const struct {
         const char* screen;
         std::vector<void (*)()> open;
         bool display, coins;
         const char* under;  // the canvas the coins must draw over, if any
+        bool cog;           // the title's settings button in sight
     } cases[] = {
-        {"a run", {}, true, true, nullptr},
-        {"the result screen", {result}, false, true, "ResultUICanvas"},
-        {"its reward popup", {result}, false, true, "RewardUICanvas"},
-        {"the gacha from the result", {result, gacha}, false, true, "GachaUICanvas"},
-        {"the duplicate popup", {result, gacha}, false, true, "GachaOwnedUICanvas"},
-        {"the share screen", {[] { ShareUIController::instance->SetOnPopUI(); }}, false, true, nullptr},
-        {"the title", {title}, false, false, nullptr},
-        {"the gacha from the title", {title, gacha}, false, true, "GachaUICanvas"},
+        {"a run", {}, true, true, nullptr, false},
+        {"the result screen", {result}, false, true, "ResultUICanvas", false},
+        {"its reward popup", {result}, false, true, "RewardUICanvas", false},
+        {"the gacha from the result", {result, gacha}, false, true, "GachaUICanvas", false},
+        {"the duplicate popup", {result, gacha}, false, true, "GachaOwnedUICanvas", false},
+        {"the share screen",
+         {[] { ShareUIController::instance->SetOnPopUI(); }},
+         false,
+         true,
+         nullptr,
+         false},
+        {"the title", {title}, false, false, nullptr, true},
+        {"the gacha from the title", {title, gacha}, false, true, "GachaUICanvas", false},
+        {"the costume screen", {title, costumes}, false, false, nullptr, false},
+        {"the gacha over the costume screen", {title, costumes, gacha}, false, true, "GachaUICanvas", false},
+        {"the costume screen after the gacha",
+         {title, costumes, gacha, closeGacha},
+         false,
+         false,
+         nullptr,
+         false},
+        {"the title after both",
+         {title, costumes, gacha, closeGacha, closeCostumes},
+         false,
+         false,
+         nullptr,
+         true},
     };
     for (const auto& c : cases) {
         GameSceneRun run;
+        SceneObject* cog = engine::FindObject("SettingButton");
+        ASSERT_NE(cog, nullptr);
+        // Each step past a screen's closing and the title's bars sliding.
+        run.Frames(20);
         for (auto open : c.open) {
             open();
-            run.Frames(2);
+            run.Frames(20);
         }
-        run.Frames(2);
         EXPECT_EQ(canvas("GameSceneUICanvas")->Enabled(), c.display) << c.screen << ": score and hearts";
         engine::Canvas* coins = canvas("CoinCanvas");
         EXPECT_EQ(coins->Enabled(), c.coins) << c.screen << ": coins";
@@ -320,6 +360,11 @@ TEST(InGameDisplayOverScreens, TheCoinsShowWhereTheyAreSpentTheScoreAndHeartsOnl
         }
         for (const char* over : {"ReviveCanvas", "PauseCanvas", "SettingUICanvas"})
             EXPECT_LT(coins->SortOrder(), canvas(over)->SortOrder()) << over;
+        const engine::UiBox window{{0, 0}, {engine::Screen::Width(), engine::Screen::Height()}};
+        const bool cogInSight = cog->ActiveInHierarchy() &&
+                                cog->GetComponentInParent<engine::Canvas>()->Enabled() &&
+                                Overlap(cog->GetComponent<engine::UiRect>()->WindowRect(), window);
+        EXPECT_EQ(cogInSight, c.cog) << c.screen << ": the settings button";
     }
 }
 
@@ -355,16 +400,6 @@ std::vector<std::pair<std::string, engine::UiBox>> DrawnPieces(SceneObject* disp
         out.emplace_back(g->Owner()->Path(), g->Owner()->GetComponent<engine::UiRect>()->WindowRect());
     }
     return out;
-}
-
-bool Inside(const engine::UiBox& inner, const engine::UiBox& outer) {
-    const float e = 0.5f;
-    return inner.min.x >= outer.min.x - e && inner.min.y >= outer.min.y - e &&
-           inner.max.x <= outer.max.x + e && inner.max.y <= outer.max.y + e;
-}
-
-bool Overlap(const engine::UiBox& a, const engine::UiBox& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 const struct {
