@@ -1,5 +1,5 @@
-// UI and audio: building the draw list of a 20-element screen, a tap routed through it, re-rasterising a
-// changing score label, and starting a one-shot sound.
+// UI and audio: building the draw list of a 20-element screen, a tap routed through it, an element moved
+// deep in a tree, re-rasterising a changing score label, and starting a one-shot sound.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,31 @@ void BM_UiTapRoutedThroughTwentyElements(benchmark::State& state) {
     app.RemoveModule(&input);
 }
 BENCHMARK(BM_UiTapRoutedThroughTwentyElements);
+
+// What a tween step of a UI element costs: its anchored position set again, five elements below the canvas.
+void BM_UiElementMovedFiveLevelsDeep(benchmark::State& state) {
+    Headless();
+    App app;
+    Canvas* c = UiBuilder::CreateCanvas(app.ActiveScene(), "Canvas");
+    SceneObject* parent = c->Owner();
+    for (int i = 0; i < 5; ++i) {
+        UiRect* level = UiBuilder::CreateElement(parent, "Level", Vec2(10, 0), Vec2(-20, -20));
+        level->SetAnchors(Vec2(0), Vec2(1));
+        parent = level->Owner();
+    }
+    UiRect* moved = UiBuilder::CreateElement(parent, "Moved", Vec2(0), Vec2(40, 40));
+    app.Frame(1 / 60.f);
+    float x = 0;
+    uint64_t before = gAllocations;
+    for (auto _ : state) {
+        x = x > 100 ? 0 : x + 1;
+        moved->SetAnchoredPosition(Vec2(x, -x));
+        benchmark::DoNotOptimize(moved->GetTransform().LocalPosition());
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UiElementMovedFiveLevelsDeep);
 
 void BM_LabelRasteriseChangingScore(benchmark::State& state) {
     Headless();

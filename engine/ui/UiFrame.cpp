@@ -32,8 +32,8 @@ bool IsCanvasClass(const std::type_info& type) {
         const std::type_info* type = nullptr;
         bool canvas = false;
     };
-    thread_local Entry memo[64];
-    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 58];
+    thread_local Entry memo[256];
+    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 56];
     if (e.type != &type) e = Entry{&type, type == typeid(Canvas)};
     return e.canvas;
 }

@@ -1,6 +1,9 @@
 #include "engine/ui/UiModule.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
@@ -37,11 +40,36 @@ void DrawTree(SceneObject& o, const UiFrame& f, UiDrawList& list) {
     }
 }
 
+// What a hit test asks of a component's class, learnt once per class: whether it is a play area and where
+// its graphic part lies (-1: none). Every element of every screen is asked each test, and the cast
+// look-up's shared table could make a screen's classes push each other out.
+struct PointerClass {
+    const std::type_info* type = nullptr;
+    bool playArea = false;
+    std::ptrdiff_t graphic = -1;
+};
+
+const PointerClass& PointerClassOf(Component* c) {
+    thread_local PointerClass memo[256];
+    const std::type_info& type = typeid(*c);
+    PointerClass& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (e.type != &type) {
+        // The engine's components use no virtual inheritance: a class's graphic sits at one offset.
+        auto* g = dynamic_cast<Graphic*>(c);
+        e = PointerClass{&type, dynamic_cast<PlayArea*>(c) != nullptr,
+                         g ? reinterpret_cast<char*>(g) - reinterpret_cast<char*>(c) : -1};
+    }
+    return e;
+}
+
 bool TakesPointer(const SceneObject& o) {
     for (const auto& c : o.Components()) {
         if (!Live(c.get())) continue;
-        if (auto* g = ComponentCast<Graphic>(c.get()); g && g->RaycastTarget()) return true;
-        if (ComponentCast<PlayArea>(c.get())) return true;
+        const PointerClass& k = PointerClassOf(c.get());
+        if (k.graphic >= 0 &&
+            reinterpret_cast<Graphic*>(reinterpret_cast<char*>(c.get()) + k.graphic)->RaycastTarget())
+            return true;
+        if (k.playArea) return true;
     }
     return false;
 }
