@@ -1,7 +1,5 @@
 #include "engine/anim/AnimationTrack.h"
 
-#include <cmath>
-
 namespace engine {
 
 Vec3 AnimationTrack::Evaluate(float t) const {
@@ -24,14 +22,6 @@ Vec3 AnimationTrack::Evaluate(float t) const {
             break;
     }
     return a.value + (b.value - a.value) * u;
-}
-
-float SampleTime(float normalizedTime, bool loop) {
-    if (loop) {
-        float f = normalizedTime - std::floor(normalizedTime);
-        return f < 0 ? 0 : f;
-    }
-    return normalizedTime < 0 ? 0 : (normalizedTime > 1 ? 1 : normalizedTime);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Procedural motion described by content: keyframed curves on an object's local position, rotation or
 // scale, sampled at a normalised time, plus named events at points of that time.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,7 +65,13 @@ struct AnimationClip {
 };
 
 // Rounds a raw normalised time (which grows past 1 with every loop) to the point sampled: the fraction
-// for a looping motion, clamped to [0, 1] otherwise.
-float SampleTime(float normalizedTime, bool loop);
+// for a looping motion, clamped to [0, 1] otherwise. Inline: every moving animator samples each tick.
+inline float SampleTime(float normalizedTime, bool loop) {
+    if (loop) {
+        float f = normalizedTime - std::floor(normalizedTime);
+        return f < 0 ? 0 : f;
+    }
+    return normalizedTime < 0 ? 0 : (normalizedTime > 1 ? 1 : normalizedTime);
+}
 
 }  // namespace engine

@@ -47,7 +47,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _bound = false;
     _binder.Clear();
     _trackSlots.clear();
-    _state = -1;
+    SetState(-1);
     _time = 0;
     ++_serial;
     ResetParameters();
@@ -55,6 +55,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::ResetParameters() {
     _values.clear();
+    _settled = false;
     if (!_controller) return;
     for (const AnimatorController::Parameter& p : _controller->Parameters()) {
         Value v;
@@ -75,16 +76,28 @@ auto* Find(const AnimatorController* c, Values& values, int hash, AnimatorParame
         return decltype(&values[0])(nullptr);
     return &values[i];
 }
+
+// Stores the value; true when it differs from the old one, so that a condition on it may now decide
+// otherwise (0 and -0 compare alike in every condition; NaN counts as a change).
+template <class T>
+bool Store(T& slot, T value) {
+    bool changed = !(slot == value);
+    slot = value;
+    return changed;
+}
 }  // namespace
 
 void Animator::SetTrigger(int hash) {
-    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Trigger)) v->b = true;
+    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Trigger))
+        if (Store(v->b, true)) _settled = false;
 }
 void Animator::ResetTrigger(int hash) {
-    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Trigger)) v->b = false;
+    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Trigger))
+        if (Store(v->b, false)) _settled = false;
 }
 void Animator::SetBool(int hash, bool value) {
-    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Bool)) v->b = value;
+    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Bool))
+        if (Store(v->b, value)) _settled = false;
 }
 bool Animator::GetBool(int hash) const {
     if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Bool)) return v->b;
@@ -92,14 +105,16 @@ bool Animator::GetBool(int hash) const {
     return false;
 }
 void Animator::SetFloat(int hash, float value) {
-    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Float)) v->f = value;
+    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Float))
+        if (Store(v->f, value)) _settled = false;
 }
 float Animator::GetFloat(int hash) const {
     auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Float);
     return v ? v->f : 0.0f;
 }
 void Animator::SetInteger(int hash, int value) {
-    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Int)) v->i = value;
+    if (auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Int))
+        if (Store(v->i, value)) _settled = false;
 }
 int Animator::GetInteger(int hash) const {
     auto* v = Find(_controller.get(), _values, hash, AnimatorParameterType::Int);
@@ -180,8 +195,8 @@ void Animator::ChangeState(int to, float normalizedTime) {
     } else if (old >= 0) {
         RestorePose(old);  // chosen from inside old's exit callback: its exit is under way already
     }
-    _state = to;
-    const AnimatorController::State& st = _controller->States()[to];
+    SetState(to);
+    const AnimatorController::State& st = *_stateData;
     _time = st.timeParameter >= 0 ? _values[st.timeParameter].f * st.timeParameterScale : normalizedTime;
     _entered = true;
     ++_serial;
@@ -189,6 +204,13 @@ void Animator::ChangeState(int to, float normalizedTime) {
 }
 
 // ---- Ticking ----
+
+void Animator::SetState(int state) {
+    _state = state;
+    _settled = false;
+    _stateData = state >= 0 ? &_controller->States()[state] : nullptr;
+    _stateDesc = state >= 0 ? &_controller->Desc().states[state] : nullptr;
+}
 
 void Animator::Update() {
     Advance(_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
@@ -200,8 +222,8 @@ void Animator::Advance(float seconds) {
     if (!_bound) Bind();
     ++_depth;
     if (_state < 0) ChangeState(c->EntryState(), 0);
-    const AnimatorController::State& st = c->States()[_state];
-    const AnimatorStateDesc& sd = c->Desc().states[_state];
+    const AnimatorController::State& st = *_stateData;
+    const AnimatorStateDesc& sd = *_stateDesc;
     float prev = _time;
     if (st.timeParameter >= 0)
         _time = _values[st.timeParameter].f * st.timeParameterScale;
@@ -210,8 +232,9 @@ void Animator::Advance(float seconds) {
     bool inclusive = _entered;
     _entered = false;
     uint32_t serial = _serial;
-    FireEvents(prev, _time, inclusive);
-    if (serial == _serial) {
+    // Most states have no events and no timed callbacks to look at.
+    if ((_kinds & kTimed) || (!sd.events.empty() && (_kinds & kEvent))) FireEvents(prev, _time, inclusive);
+    if (serial == _serial && !_settled) {
         int t = PickTransition(prev, _time);
         if (t >= 0) {
             const AnimatorController::Transition& tr = c->Transitions()[t];
@@ -220,17 +243,22 @@ void Animator::Advance(float seconds) {
                 if (c->Parameters()[p].type == AnimatorParameterType::Trigger) _values[p].b = false;
             }
             ChangeState(tr.to, tr.offset);
+        } else if (st.waitsOnParametersOnly) {
+            // The same parameters give the same answer: skip the look until one of them changes.
+            _settled = true;
         }
     }
-    if (_kinds & kUpdate) Dispatch(kUpdate, c->States()[_state].hash, _state);
-    ApplyPose();
+    // A callback may have switched the animator off (back to no state): nothing more to do this tick.
+    if (_state >= 0) {
+        if (_kinds & kUpdate) Dispatch(kUpdate, _stateData->hash, _state);
+        if (_state >= 0 && !_stateDesc->tracks.empty()) ApplyPose();
+    }
     FinishDispatch();
 }
 
 void Animator::FireEvents(float prev, float now, bool inclusive) {
-    const AnimatorController::State& st = _controller->States()[_state];
-    const AnimatorStateDesc& sd = _controller->Desc().states[_state];
-    if (sd.events.empty() && !(_kinds & kTimed)) return;
+    const AnimatorController::State& st = *_stateData;
+    const AnimatorStateDesc& sd = *_stateDesc;
     uint32_t serial = _serial;
     for (size_t e = 0; e < sd.events.size() && (_kinds & kEvent); ++e) {
         int n = Crossings(prev, now, sd.events[e].normalizedTime, sd.loop, inclusive);
@@ -248,7 +276,7 @@ void Animator::FireEvents(float prev, float now, bool inclusive) {
 
 bool Animator::TransitionReady(const AnimatorController::Transition& t, float prev, float now) const {
     if (t.hasExitTime) {
-        bool loop = _controller->Desc().states[_state].loop;
+        bool loop = _stateDesc->loop;
         bool reached = loop && t.exitTime < 1 ? std::floor(now - t.exitTime) > std::floor(prev - t.exitTime)
                                               : now >= t.exitTime;
         if (!reached) return false;
@@ -292,16 +320,15 @@ int Animator::PickTransition(float prev, float now) const {
         if (all[i].to == _state && !all[i].canTransitionToSelf) continue;
         if (TransitionReady(all[i], prev, now)) return static_cast<int>(i);
     }
-    const AnimatorController::State& st = _controller->States()[_state];
+    const AnimatorController::State& st = *_stateData;
     for (uint32_t i = st.firstTransition; i < st.firstTransition + st.transitionCount; ++i)
         if (TransitionReady(all[i], prev, now)) return static_cast<int>(i);
     return -1;
 }
 
 void Animator::ApplyPose() {
-    const AnimatorStateDesc& sd = _controller->Desc().states[_state];
-    if (sd.tracks.empty()) return;
-    uint32_t first = _controller->States()[_state].firstTrack;
+    const AnimatorStateDesc& sd = *_stateDesc;
+    uint32_t first = _stateData->firstTrack;
     float t = SampleTime(_time, sd.loop);
     for (size_t j = 0; j < sd.tracks.size(); ++j) _binder.Apply(_trackSlots[first + j], sd.tracks[j], t);
 }
@@ -316,7 +343,7 @@ void Animator::RestorePose(int state) {
 void Animator::OnDisable() {
     if (!_controller || !_controller->Desc().resetOnDisable) return;
     // Back to the entry state with defaults; the objects keep whatever pose they have now.
-    _state = -1;
+    SetState(-1);
     _time = 0;
     ++_serial;
     ResetParameters();
@@ -379,6 +406,12 @@ void Animator::Dispatch(Kind kind, int hash, int state) {
 
 void Animator::FinishDispatch() {
     if (--_depth > 0) return;
+    // Most ticks leave nothing to settle.
+    if (_pendingCallbacks.empty() && !_switchedOff && !_controllerPending) return;
+    SettleCallbacks();
+}
+
+void Animator::SettleCallbacks() {
     if (!_pendingCallbacks.empty()) {
         for (Callback& cb : _pendingCallbacks) _callbacks.push_back(std::move(cb));
         _pendingCallbacks.clear();

@@ -125,15 +125,24 @@ private:
     void RestorePose(int state);
     void AddCallback(Callback cb);
     void FinishDispatch();
+    void SettleCallbacks();
+    // Makes state (or -1) the current one and forgets the last look for a transition.
+    void SetState(int state);
 
     std::shared_ptr<const AnimatorController> _controller;
     std::shared_ptr<const AnimatorController> _pendingController;
     bool _controllerPending = false;
     std::vector<Value> _values;
     int _state = -1;
+    // The current state's shared parts (null while _state is -1).
+    const AnimatorController::State* _stateData = nullptr;
+    const AnimatorStateDesc* _stateDesc = nullptr;
     float _time = 0;
     bool _entered = false;
     uint32_t _serial = 0;
+    // Set when the current state's transitions wait on parameters alone and the last look found none
+    // ready; a change of state or of a parameter clears it. Until then the look is skipped.
+    bool _settled = false;
     float _speed = 1;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     bool _bound = false;

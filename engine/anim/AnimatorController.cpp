@@ -98,6 +98,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::Build(AnimatorCont
             if (t.from == d.states[s].name) add(t);
         st.transitionCount = static_cast<uint32_t>(c->_transitions.size()) - st.firstTransition;
     }
+    auto timed = [&](uint32_t first, uint32_t count) {
+        for (uint32_t i = first; i < first + count; ++i)
+            if (c->_transitions[i].hasExitTime) return true;
+        return false;
+    };
+    bool anyTimed = timed(0, c->_anyCount);
+    for (State& st : c->_states)
+        st.waitsOnParametersOnly = !anyTimed && !timed(st.firstTransition, st.transitionCount);
     for (const AnimatorTransitionDesc& t : d.transitions)
         if (t.from != kAnyState && c->FindState(AnimatorHash(t.from)) < 0)
             where("transition from unknown state \"" + t.from + "\"");

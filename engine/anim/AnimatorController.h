@@ -107,6 +107,9 @@ public:
         uint32_t firstTransition, transitionCount;
         uint32_t firstTrack;  // index of the state's first track among all tracks
         std::vector<int> eventHashes;
+        // No transition that may leave this state (its own or an any-state one) waits for an exit time:
+        // which one is ready depends on the parameters alone.
+        bool waitsOnParametersOnly;
     };
 
     // Builds the shared form. Transitions and conditions naming unknown states or parameters are logged

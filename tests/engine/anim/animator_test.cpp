@@ -244,6 +244,130 @@ TEST_F(AnimatorTest, OneDescriptionServesManyAnimators) {
     EXPECT_EQ(shared.use_count(), 4);
 }
 
+// A machine whose resting state leaves only on parameters, so that a resting animator stops looking for
+// a transition until one of them changes.
+std::shared_ptr<const AnimatorController> GateController() {
+    AnimatorControllerDesc d;
+    d.name = "Gate";
+    d.parameters = {{"Go", AnimatorParameterType::Trigger},
+                    {"Open", AnimatorParameterType::Bool},
+                    {"Level", AnimatorParameterType::Float},
+                    {"Count", AnimatorParameterType::Int},
+                    {"Hold", AnimatorParameterType::Bool, 0, 0, true}};
+    d.states = {{"Rest", 1.0f, true}, {"Gone", 1.0f, false}, {"Away", 1.0f, true}};
+    d.transitions = {
+        {"Rest", "Gone", {{"Go", ConditionMode::If}}},
+        {"Rest", "Gone", {{"Open", ConditionMode::If}}},
+        {"Rest", "Gone", {{"Level", ConditionMode::Greater, 0.5f}}},
+        {"Rest", "Gone", {{"Hold", ConditionMode::IfNot}}},
+        {std::string(kAnyState), "Away", {{"Count", ConditionMode::Equals, 2}}},
+    };
+    return AnimatorController::Build(d);
+}
+
+TEST_F(AnimatorTest, ARestingStateStillLeavesOnTheTickAfterAParameterChanges) {
+    struct Row {
+        const char* what;
+        std::function<void(Animator&)> act;
+        const char* afterOneTick;
+        const char* afterTwoTicks;
+    };
+    const Row rows[] = {
+        {"a trigger", [](Animator& a) { a.SetTrigger("Go"); }, "Gone", "Gone"},
+        {"a bool", [](Animator& a) { a.SetBool("Open", true); }, "Gone", "Gone"},
+        {"a bool switched off", [](Animator& a) { a.SetBool("Hold", false); }, "Gone", "Gone"},
+        {"a float past its threshold", [](Animator& a) { a.SetFloat("Level", 0.75f); }, "Gone", "Gone"},
+        {"a float short of it", [](Animator& a) { a.SetFloat("Level", 0.25f); }, "Rest", "Rest"},
+        {"an int, from any state", [](Animator& a) { a.SetInteger("Count", 2); }, "Away", "Away"},
+        {"changed and changed back",
+         [](Animator& a) {
+             a.SetBool("Open", true);
+             a.SetBool("Open", false);
+         },
+         "Rest", "Rest"},
+        {"a trigger set and reset",
+         [](Animator& a) {
+             a.SetTrigger("Go");
+             a.ResetTrigger("Go");
+         },
+         "Rest", "Rest"},
+        {"set by the state's own callback after the tick's look",
+         [](Animator& a) {
+             a.OnStateUpdate("Rest", [](Animator& self, const AnimatorStateInfo&) { self.SetTrigger("Go"); });
+         },
+         "Rest", "Gone"},
+        {"set while another state rests, then that state is left for one it opens",
+         [](Animator& a) {
+             a.SetInteger("Count", 2);
+             a.Advance(0.1f);
+             a.SetInteger("Count", 0);
+             a.SetBool("Open", true);
+             a.Advance(0.1f);  // Away rests again: Open means nothing to it
+             a.Play("Rest");
+         },
+         "Gone", "Gone"},
+        {"set while switched off",
+         [](Animator& a) {
+             a.SetEnabled(false);
+             a.SetBool("Open", true);
+             a.SetEnabled(true);
+         },
+         "Gone", "Gone"},
+    };
+    auto gate = GateController();
+    int n = 0;
+    for (const Row& r : rows) {
+        Animator* a =
+            app.ActiveScene().CreateObject("gate" + std::to_string(n++))->AddComponent<Animator>(gate);
+        for (int i = 0; i < 5; ++i) a->Advance(0.1f);
+        ASSERT_TRUE(a->GetCurrentAnimatorStateInfo().IsName("Rest")) << r.what;
+        r.act(*a);
+        a->Advance(0.1f);
+        EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, r.afterOneTick) << r.what;
+        a->Advance(0.1f);
+        EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, r.afterTwoTicks) << r.what;
+    }
+}
+
+TEST_F(AnimatorTest, ExitTimesAreWaitedForWithoutAParameterChange) {
+    struct Row {
+        const char* what;
+        const char* from;
+    };
+    const Row rows[] = {{"the state's own transition", "Rest"},
+                        {"an any-state transition", kAnyState.data()}};
+    int n = 0;
+    for (const Row& r : rows) {
+        AnimatorControllerDesc d;
+        d.name = "Timed";
+        d.parameters = {{"Open", AnimatorParameterType::Bool, 0, 0, true}};
+        d.states = {{"Rest", 1.0f, true}, {"Gone", 1.0f, false}};
+        d.transitions = {{r.from, "Gone", {{"Open", ConditionMode::If}}, true, 0.5f}};
+        Animator* a = app.ActiveScene()
+                          .CreateObject("timed" + std::to_string(n++))
+                          ->AddComponent<Animator>(AnimatorController::Build(d));
+        a->Advance(0.2f);
+        a->Advance(0.2f);
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo().IsName("Rest")) << r.what;
+        a->Advance(0.2f);  // passes 0.5 of the loop
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo().IsName("Gone")) << r.what;
+    }
+}
+
+TEST_F(AnimatorTest, ACallbackThatSwitchesTheAnimatorOffEndsItsTick) {
+    int updates = 0;
+    animator->OnStateUpdate("Idle", [&](Animator& a, const AnimatorStateInfo&) {
+        ++updates;
+        a.SetEnabled(false);
+    });
+    animator->OnStateUpdate("Idle", [&](Animator&, const AnimatorStateInfo&) { ++updates; });
+    animator->Advance(0.5f);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(model->GetTransform().LocalScale(), Vec3(1));  // no pose written after it went off
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_FLOAT_EQ(Time(), 0);
+}
+
 TEST(AnimatorHashTest, StableAndDistinct) {
     EXPECT_EQ(Animator::StringToHash("PlayerJump"), Animator::StringToHash(std::string("Player") + "Jump"));
     EXPECT_NE(Animator::StringToHash("Idle"), Animator::StringToHash("idle"));
