@@ -251,7 +251,7 @@ void Animator::Advance(float seconds) {
     // A callback may have switched the animator off (back to no state): nothing more to do this tick.
     if (_state >= 0) {
         if (_kinds & kUpdate) Dispatch(kUpdate, _stateData->hash, _state);
-        if (_state >= 0 && !_stateDesc->tracks.empty()) ApplyPose();
+        if (_state >= 0) ApplyPose();
     }
     FinishDispatch();
 }
@@ -326,11 +326,13 @@ int Animator::PickTransition(float prev, float now) const {
     return -1;
 }
 
-void Animator::ApplyPose() {
-    const AnimatorStateDesc& sd = *_stateDesc;
-    uint32_t first = _stateData->firstTrack;
-    float t = SampleTime(_time, sd.loop);
-    for (size_t j = 0; j < sd.tracks.size(); ++j) _binder.Apply(_trackSlots[first + j], sd.tracks[j], t);
+// Inline: every tick of a moving state comes here, and most states move nothing.
+inline void Animator::ApplyPose() {
+    const std::vector<AnimationTrack>& tracks = _stateDesc->tracks;
+    if (tracks.empty()) return;
+    const int* slots = &_trackSlots[_stateData->firstTrack];
+    float t = SampleTime(_time, _stateDesc->loop);
+    for (size_t j = 0; j < tracks.size(); ++j) _binder.Apply(slots[j], tracks[j], t);
 }
 
 void Animator::RestorePose(int state) {
