@@ -414,11 +414,12 @@ SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
 }
 
 SceneObject* BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
-    // Tall enough to stand behind the button bar at the bottom of the screen; its top stays below the coin
-    // counter's row, so the coins the draw costs stay in sight.
+    // Tall enough to stand behind the button bar at the bottom of the screen; its top stays the gap below
+    // the coin counter's row, so the coins the draw costs stay in sight.
     Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1620});
     SceneObject* w = s.window;
     w->GetComponent<UiRect>()->SetAnchoredPosition({0, -50});
+    KeepBelowCoinRow(w);
     GachaUIController::SceneLinks links;
     Label* title = Heading(w, "Title", "Gacha_Title", 86, {0, 700}, {700, 130});
     title->SetColor(kInk);

@@ -106,8 +106,11 @@ void Coin(SceneObject* parent, const std::string& name, Vec2 pos, float size) {
 }
 
 ResultUIController* BuildResult(engine::Scene& scene, SceneObject* hero) {
-    Screen s = MakeScreen(scene, "ResultUI", kResultOrder, {960, 1560});
+    // The coin counter shows over it, so its top keeps the gap below the counter's pill.
+    Screen s = MakeScreen(scene, "ResultUI", kResultOrder, {960, 1540});
     SceneObject* w = s.window;
+    w->GetComponent<UiRect>()->SetAnchoredPosition({0, -10});
+    KeepBelowCoinRow(w);
     ResultUIController::SceneLinks links;
 
     InkHeading(w, "ScoreTitle", "Result_Score", 72, {0, 560}, {600, 100});

@@ -1,5 +1,6 @@
 #include "content/ScreenKit.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/NumberLabel.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 #include "game/localisation/LocalizationTextSetting.h"
@@ -168,7 +170,7 @@ Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, Vec2
 }
 
 SceneObject* CoinCounter(SceneObject* parent, SceneObject* hero) {
-    constexpr float kW = 330, kH = 100, kCoinX = 52, kEdge = 36, kRowY = -130;
+    constexpr float kW = 330, kH = kCoinPillHeight, kCoinX = 52, kEdge = 36, kRowY = kCoinRowY;
     UiRect* anchor = UiBuilder::CreateElement(parent, "CoinAnchor", Vec2(0), Vec2(0));
     anchor->StretchToParent();
     UiRect* counter = Element(anchor->Owner(), "Coin", {1, 1}, {kCoinX / kW, 0.5f},
@@ -205,6 +207,35 @@ SceneObject* CoinCounter(SceneObject* parent, SceneObject* hero) {
     links.hero = hero;
     anchor->Owner()->AddComponent<CoinUIDataController>(std::move(links));
     return anchor->Owner();
+}
+
+namespace {
+
+class BelowCoinRow : public engine::Component {
+public:
+    void Start() override {
+        auto* rect = GetComponent<UiRect>();
+        auto* canvas = Owner()->GetComponentInParent<engine::Canvas>();
+        const float scale = canvas ? canvas->ScaleFactor() : 0;
+        if (!rect || scale <= 0) {
+            engine::Log::Warning("Window \"" + Owner()->Name() +
+                                 "\": no canvas to keep it below the coins in");
+            return;
+        }
+        // In canvas units from the canvas middle: the highest the window's top may reach, and its top.
+        const float inset =
+            std::max(0.0f, canvas->PixelRect().max.y - engine::SafeArea::Rect().max.y) / scale;
+        const float limit = canvas->Size().y / 2 - inset + kCoinRowY - kCoinPillHeight / 2 - kCoinRowGap;
+        const Vec2 at = rect->AnchoredPosition();
+        const float top = at.y + rect->SizeDelta().y * (1 - rect->Pivot().y);
+        if (top > limit) rect->SetAnchoredPosition({at.x, at.y - (top - limit)});
+    }
+};
+
+}  // namespace
+
+void KeepBelowCoinRow(SceneObject* window) {
+    window->AddComponent<BelowCoinRow>();
 }
 
 void RegisterGamePreview(const std::string& name, const std::string& what,

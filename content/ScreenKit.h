@@ -86,10 +86,20 @@ struct Screen {
 };
 Screen MakeScreen(engine::Scene& scene, const std::string& name, int order, engine::Vec2 windowSize);
 
+// The coin counter's row: the middle of its pill this far from the top of the safe area, the pill this tall.
+// The windows it shows over keep their top the gap below the pill.
+inline constexpr float kCoinRowY = -130;
+inline constexpr float kCoinPillHeight = 100;
+inline constexpr float kCoinRowGap = 20;
+
 // The coin counter at the top right of parent: a dim pill with the coin and the number, driven by the
 // coin counter component on the returned anchor. Its pivot sits on the coin, where the coins flying from
 // above the hero land; hidden it waits 2.5 times its shown height above the top.
 engine::SceneObject* CoinCounter(engine::SceneObject* parent, engine::SceneObject* hero);
+// Lowers a screen's window (pinned to the middle of its full-screen root) when it starts, as far as its top
+// must go to stay the gap below the coin counter, which a notch or rounded corners push down with the safe
+// area; a window already low enough stays where it is.
+void KeepBelowCoinRow(engine::SceneObject* window);
 
 // Registers a scene to look at a screen in: the game scene past the opening story of a first launch, with
 // a record to show, and whatever addPreview adds to it (a component that opens the screen). what names

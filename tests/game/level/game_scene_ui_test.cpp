@@ -1,7 +1,7 @@
 // The in-game display on the real game scene: hearts for every count, the score and the combo counter,
 // the chapter title and the boss warning with their texts and timings, the restart handler's steps, what
 // of it shows over the screens, and the layout inside the safe area with every text fitting in all five
-// languages.
+// languages and the coins clear of the windows below them.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "content/ScreenKit.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -463,6 +464,57 @@ TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
             }
         }
         LocalizationParsingManager::instance()->ChangeLanguage(Language::English);
+    }
+    engine::SafeArea::Reset();
+}
+
+// The coin counter over the screens it shows on keeps a clear gap above their windows, and stays inside the
+// safe area, on every screen shape; the result window stays inside it too (the gacha's reaches down behind
+// its button bar).
+TEST(InGameDisplayLayout, TheCoinsKeepAGapAboveTheWindowsTheyShowOver) {
+    const struct {
+        const char* screen;
+        const char* window;
+        std::vector<void (*)()> open;
+        bool inSafeArea;
+    } windows[] = {
+        {"the result screen", "ResultUI", {[] { ResultUIController::Instance()->SetOnPopUI(); }}, true},
+        {"the gacha from the result",
+         "GachaUI",
+         {[] { ResultUIController::Instance()->SetOnPopUI(); },
+          [] { GachaUIController::Instance()->SetOnPopUI(); }},
+         false},
+        {"the gacha from the title",
+         "GachaUI",
+         {[] { MainUIController::Instance()->RestartGame(); },
+          [] { GachaUIController::Instance()->SetOnPopUI(); }},
+         false},
+    };
+    for (const auto& screen : kScreens) {
+        engine::SafeArea::Set(screen.safe);
+        for (const auto& w : windows) {
+            GameSceneRun run;
+            for (auto open : w.open) {
+                open();
+                run.Frames(30);  // past the window's pop-in
+            }
+            const std::string where = std::string(screen.name) + ", " + w.screen;
+            const engine::UiBox coins = CoinUIDataController::Instance()
+                                            ->Owner()
+                                            ->Find("Coin")
+                                            ->GetComponent<engine::UiRect>()
+                                            ->WindowRect();
+            SceneObject* window = engine::FindObject(w.window)->Find("Window");
+            const engine::UiBox box = window->GetComponent<engine::UiRect>()->WindowRect();
+            const float scale = window->GetComponentInParent<engine::Canvas>()->ScaleFactor();
+            EXPECT_TRUE(Inside(coins, screen.safe)) << where;
+            EXPECT_GE(coins.min.y - box.max.y, content::kCoinRowGap * scale - 0.5f) << where;
+            EXPECT_LE(coins.min.y - box.max.y, content::kCoinRowGap * scale + 0.5f)
+                << where << ": the window sits right below the gap";
+            if (w.inSafeArea) {
+                EXPECT_TRUE(Inside(box, screen.safe)) << where;
+            }
+        }
     }
     engine::SafeArea::Reset();
 }
