@@ -28,35 +28,50 @@ void Transform::NoteLayoutChange() const {
 void Transform::MarkDirty() {
     _version = ++gVersionCounter;
     if (_layoutWatched) ++gLayoutEpoch;
-    if (_dirty) return;  // a dirty transform's whole subtree is dirty already
-    _dirty = true;
+    _worldStale = true;
+    if (_unread) return;  // an unread transform's whole subtree is unread and stale already
+    _unread = true;
     for (Transform* c : _children) c->MarkDirty();
 }
 
+void Transform::KeepVersionCurrent() const {
+    // Reading the pose clears exactly this run of unread transforms up the chain.
+    for (const Transform* t = this; t && t->_unread; t = t->_parent) t->_unread = false;
+}
+
 void Transform::Recompute() const {
-    if (!_dirty) return;
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+    if (!_worldStale) return;
+    // A child that only followed its parent keeps its local matrix.
+    if (_localStale) {
+        _local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
                  glm::scale(Mat4(1), _localScale);
+        _localStale = false;
+    }
     if (_parent) {
-        _world = _parent->LocalToWorld() * local;
-        _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+        _parent->Recompute();
+        _world = _parent->_world * _local;
+        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
     } else {
-        _world = local;
+        _world = _local;
         _worldRotation = _localRotation;
     }
-    _dirty = false;
+    _worldStale = false;
+    _unread = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
     _localPosition = p;
+    _localStale = true;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
     _localRotation = glm::normalize(q);
+    _localStale = true;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     _localScale = s;
+    _localStale = true;
     MarkDirty();
 }
 
@@ -137,6 +152,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = _parent ? _parent->LossyScale() : Vec3(1);
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        _localStale = true;
     }
     MarkDirty();
     _owner->HierarchyActivationChanged(wasActive);

@@ -69,8 +69,13 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling();
 
-    // Changes whenever this transform or an ancestor moved; readers refresh their copy on a change.
+    // Changes whenever this transform moves, and whenever an ancestor moves once this world pose was
+    // read (or kept current) after its last change: a reader that copies it after reading the pose
+    // sees every later move. Readers refresh their copy on a change.
     uint64_t Version() const { return _version; }
+    // Makes the next move of this transform or an ancestor change Version(), exactly as reading the
+    // world pose would, without computing the pose.
+    void KeepVersionCurrent() const;
 
     // Changes whenever something an interface hit test reads may have changed: the local values of a
     // watched transform, and a change of parent, sibling order, or (through the application) of the
@@ -96,9 +101,14 @@ private:
     Vec3 _localPosition{0};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1};
+    mutable Mat4 _local{1};
     mutable Mat4 _world{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
-    mutable bool _dirty = false;
+    // Moved and not read since: the whole subtree is unread too, and its versions already moved, so
+    // further moves above need not visit it.
+    mutable bool _unread = false;
+    mutable bool _worldStale = false;  // _world and _worldRotation need recomputing
+    mutable bool _localStale = true;   // _local needs recomputing
     bool _layoutWatched = false;
     uint64_t _version = 1;
 };

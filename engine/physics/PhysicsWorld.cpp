@@ -553,16 +553,16 @@ void PhysicsWorld::WriteBack() {
             b->_writtenRotation = q;
         }
         b->_syncedVersion = t.Version();
-        // Volumes further down read their pose back at once, so that the next change anywhere above them
-        // bumps their version again.
+        // Volumes further down keep their versions current, so that the next change anywhere above them
+        // bumps their version again (their poses are computed when someone reads them).
         for (BoxVolume* v : b->_solids) {
             const Transform& vt = v->Owner()->GetTransform();
-            if (&vt != &t) (void)vt.LocalToWorld();
+            if (&vt != &t) vt.KeepVersionCurrent();
             v->_syncedVersion = vt.Version();
         }
         for (BoxVolume* v : b->_triggers) {
             const Transform& vt = v->Owner()->GetTransform();
-            if (&vt != &t) (void)vt.LocalToWorld();
+            if (&vt != &t) vt.KeepVersionCurrent();
             v->_syncedVersion = vt.Version();
         }
         PlaceTriggers(b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -129,6 +130,40 @@ TEST_F(PhysicsTest, VolumeOnChildShapesTheBodyWithItsOffset) {
     Steps(150);
     // The box's bottom sits on the ground's top (0.5): box centre 1.0, object 0.5 below it.
     EXPECT_NEAR(Y(hero), 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, VolumeBelowAChildOfTheBodyFollowsWhenThatChildMoves) {
+    // The body's steps move it, not the pivot between it and the volume: a later move of the pivot
+    // alone must still reshape the body.
+    struct Case {
+        const char* name;
+        Vec3 pivotPosition;
+        Vec3 pivotDegrees;
+        float restingY;  // the body's object on the ground's top (0.5)
+    };
+    const Case cases[] = {
+        {"raised by one", Vec3(0, 1, 0), Vec3(0), -0.5f},
+        {"raised and turned upside down", Vec3(0, 1.5f, 0), Vec3(180, 0, 0), 0.0f},
+        {"moved aside", Vec3(2, 0, 0), Vec3(0), 0.5f},
+    };
+    Ground();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        // Side by side on the ground, each its own hero.
+        float x = -6.0f + 6.0f * static_cast<float>(i);
+        SceneObject* hero = app.ActiveScene().CreateObject("hero");
+        hero->GetTransform().SetPosition(Vec3(x, 3, 0));
+        SceneObject* pivot = app.ActiveScene().CreateObject("pivot", hero);
+        Box("costume", Vec3(0, 0.5f, 0), Vec3(1), false, pivot);
+        Body(hero);
+        Steps(150);
+        ASSERT_NEAR(Y(hero), 0.5f, 0.02f) << c.name;
+        pivot->GetTransform().SetLocalPosition(c.pivotPosition);
+        pivot->GetTransform().SetLocalEulerAngles(c.pivotDegrees);
+        Steps(150);
+        EXPECT_NEAR(Y(hero), c.restingY, 0.02f) << c.name;
+        EXPECT_NEAR(hero->GetTransform().Position().x, x, 0.02f) << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, ContactStartFiresOncePerStartOnBothSides) {
