@@ -1,9 +1,11 @@
 // Animation and effects: a frame with 500 animators moving their models and 50 playing particle
-// effects of 200 particles each.
+// effects of 200 particles each; a frame of 500 animators resting in a state that moves nothing.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
@@ -83,5 +85,58 @@ void BM_AnimatorsAndParticlesFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnimatorsAndParticlesFrame);
+
+// A level's blocks as they mostly are: resting in a state that moves nothing and leaves only on a trigger
+// or the charge, with a few sent springing each frame.
+std::shared_ptr<const AnimatorController> RestingBlockController() {
+    AnimatorControllerDesc d;
+    d.name = "RestingBlock";
+    d.parameters = {{"Idle", AnimatorParameterType::Trigger},
+                    {"Jump", AnimatorParameterType::Trigger},
+                    {"JumpSpeed", AnimatorParameterType::Float}};
+    AnimatorStateDesc idle;
+    idle.name = "Idle";
+    idle.loop = true;
+    AnimatorStateDesc ready;
+    ready.name = "Ready";
+    ready.timeParameter = "JumpSpeed";
+    ready.timeParameterScale = 1.0f / 25;
+    AnimatorStateDesc jump;
+    jump.name = "Jump";
+    jump.length = 0.6f;
+    AnimationTrack spring;
+    spring.path = "Model";
+    spring.property = TrackProperty::LocalScale;
+    spring.keys = {{0, Vec3(1.06f, 0.8f, 1.06f)}, {0.3f, Vec3(0.97f, 1.08f, 0.97f)}, {1, Vec3(1)}};
+    jump.tracks = {spring};
+    d.states = {idle, ready, jump};
+    const std::string any(kAnyState);
+    d.transitions = {{any, "Jump", {{"Jump", ConditionMode::If}}},
+                     {any, "Idle", {{"Idle", ConditionMode::If}}},
+                     {"Idle", "Ready", {{"JumpSpeed", ConditionMode::Greater, 0}}},
+                     {"Jump", "Idle", {}, true, 1.0f}};
+    return AnimatorController::Build(d);
+}
+
+void BM_RestingAnimatorsFrame(benchmark::State& state) {
+    Time::Reset();
+    App app;
+    Scene& scene = app.ActiveScene();
+    auto controller = RestingBlockController();
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 500; ++i) {
+        SceneObject* block = scene.CreateObject("block");
+        scene.CreateObject("Model", block);
+        animators.push_back(block->AddComponent<Animator>(controller));
+    }
+    for (int i = 0; i < 120; ++i) app.Frame(1 / 60.f);
+    int frame = 0;
+    for (auto _ : state) {
+        animators[(frame * 7) % animators.size()]->SetTrigger("Jump");
+        app.Frame(1 / 60.f);
+        ++frame;
+    }
+}
+BENCHMARK(BM_RestingAnimatorsFrame);
 
 }  // namespace
