@@ -25,17 +25,33 @@ namespace {
 
 uint64_t gRectEpoch = 1;
 
-// Whether a class is Canvas, remembered per class. Canvas is final, so this is exactly whether a
-// component of the class converts to a canvas.
-bool IsCanvasClass(const std::type_info& type) {
+// What a class is to the frames, remembered per class. Canvas and UiRect are final, so a component is one
+// of them exactly when its class is.
+enum class FrameClass : uint8_t { Other, Canvas, Rect };
+
+FrameClass ClassOf(const Component& c) {
     struct Entry {
         const std::type_info* type = nullptr;
-        bool canvas = false;
+        FrameClass kind = FrameClass::Other;
     };
     thread_local Entry memo[256];
+    const std::type_info& type = typeid(c);
     Entry& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (e.type != &type) e = Entry{&type, type == typeid(Canvas)};
-    return e.canvas;
+    if (e.type != &type) {
+        e.type = &type;
+        e.kind = type == typeid(Canvas)   ? FrameClass::Canvas
+                 : type == typeid(UiRect) ? FrameClass::Rect
+                                          : FrameClass::Other;
+    }
+    return e.kind;
+}
+
+// The object's first component of the class that is not being freed, as GetComponent finds it.
+template <class T, FrameClass kKind>
+T* FirstOn(const SceneObject& object) {
+    for (const auto& c : object.Components())
+        if (!c->IsDestroying() && ClassOf(*c) == kKind) return static_cast<T*>(c.get());
+    return nullptr;
 }
 
 }  // namespace
@@ -48,9 +64,10 @@ void ChangeRects() {
 }
 
 Canvas* CanvasOn(const SceneObject& object) {
-    for (const auto& c : object.Components())
-        if (!c->IsDestroying() && IsCanvasClass(typeid(*c))) return static_cast<Canvas*>(c.get());
-    return nullptr;
+    return FirstOn<Canvas, FrameClass::Canvas>(object);
+}
+UiRect* RectOn(const SceneObject& object) {
+    return FirstOn<UiRect, FrameClass::Rect>(object);
 }
 
 UiFrame OfCanvas(Canvas& canvas) {
@@ -67,11 +84,34 @@ UiFrame OfCanvas(Canvas& canvas) {
 }
 
 UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect) {
+    return OfChild(parent, child, rect, CanvasOn(child));
+}
+
+UiFrame OfChild(const UiFrame& parent, SceneObject& child) {
+    UiRect* rect = nullptr;
+    Canvas* nested = nullptr;
+    for (const auto& c : child.Components()) {
+        if (c->IsDestroying()) continue;
+        switch (ClassOf(*c)) {
+            case FrameClass::Rect:
+                if (!rect) rect = static_cast<UiRect*>(c.get());
+                break;
+            case FrameClass::Canvas:
+                if (!nested) nested = static_cast<Canvas*>(c.get());
+                break;
+            case FrameClass::Other:
+                break;
+        }
+    }
+    return OfChild(parent, child, rect, nested);
+}
+
+UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect, Canvas* nested) {
     UiFrame f;
     f.pixelsPerUnit = parent.pixelsPerUnit;
     f.canvas = parent.canvas;
     f.canvasEnabled = parent.canvasEnabled;
-    if (Canvas* nested = CanvasOn(child)) f.canvasEnabled = f.canvasEnabled && nested->Enabled();
+    if (nested) f.canvasEnabled = f.canvasEnabled && nested->Enabled();
 
     Transform& t = child.GetTransform();
     Vec2 pos;
@@ -105,7 +145,7 @@ bool Of(SceneObject& object, UiFrame& out) {
     UiFrame parent;
     SceneObject* p = object.Parent();
     if (p && Of(*p, parent)) {
-        out = OfChild(parent, object, object.GetComponent<UiRect>());
+        out = OfChild(parent, object, RectOn(object));
         return true;
     }
     if (Canvas* c = CanvasOn(object)) {

@@ -52,13 +52,18 @@ UiFrame OfCanvas(Canvas& canvas);
 // A child's frame from its parent's; lays out the child's UiRect (rect may be null: a plain object
 // inside a canvas sits on its parent's rectangle, moved by its transform).
 UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect);
+// The same with the child's canvas (null: none) already looked up.
+UiFrame OfChild(const UiFrame& parent, SceneObject& child, UiRect* rect, Canvas* nested);
+// The same for the child's own rect, found with its canvas in one look at its components (tree walks).
+UiFrame OfChild(const UiFrame& parent, SceneObject& child);
 // The frame of any object below a root canvas, walking up; false when it has no root canvas.
 bool Of(SceneObject& object, UiFrame& out);
 // The root canvas enclosing object (the highest canvas among it and its ancestors), or null.
 Canvas* RootCanvasOf(const SceneObject& object);
-// The object's first canvas that is not being freed, or null: GetComponent<Canvas> without the cast
+// The object's first canvas or rect that is not being freed, or null: GetComponent without the cast
 // look-up, which every element's frame asks for.
 Canvas* CanvasOn(const SceneObject& object);
+UiRect* RectOn(const SceneObject& object);
 
 // Moves on whenever a rectangle may come out differently while every transform stays as it is: anchors,
 // pivot, size or canvas settings changed, or a rect or canvas made or freed. (Transforms, parents and

@@ -36,7 +36,7 @@ void DrawTree(SceneObject& o, const UiFrame& f, UiDrawList& list) {
     for (Transform* t : o.GetTransform().Children()) {
         SceneObject* child = t->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
-        DrawTree(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), list);
+        DrawTree(*child, uiframe::OfChild(f, *child), list);
     }
 }
 
@@ -84,8 +84,7 @@ SceneObject* HitTree(SceneObject& o, const UiFrame& f, Vec2 p, bool& takers) {
         SceneObject* child = children[i]->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
         bool below = false;
-        SceneObject* hit =
-            HitTree(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), p, below);
+        SceneObject* hit = HitTree(*child, uiframe::OfChild(f, *child), p, below);
         if (below) {
             children[i]->WatchLayout();
             takers = true;
@@ -115,7 +114,7 @@ void CollectButtons(SceneObject& o, const UiFrame& f, std::vector<std::pair<Butt
     for (Transform* t : o.GetTransform().Children()) {
         SceneObject* child = t->Owner();
         if (!child->ActiveInHierarchy() || child->IsDestroying()) continue;
-        CollectButtons(*child, uiframe::OfChild(f, *child, child->GetComponent<UiRect>()), out);
+        CollectButtons(*child, uiframe::OfChild(f, *child), out);
     }
 }
 

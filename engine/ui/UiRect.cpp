@@ -176,7 +176,7 @@ void UiRect::KeepParentRect(const SceneObject& parent, const UiFrame& frame, uin
     int n = 0;
     for (const Transform* t = &parent.GetTransform(); t; t = t->Parent()) {
         if (n == kKeptDepth) return;
-        _chain[n++] = ChainLink{t, t->Owner()->GetComponent<UiRect>(), t->Version()};
+        _chain[n++] = ChainLink{t, uiframe::RectOn(*t->Owner()), t->Version()};
     }
     _chainLength = n;
     _keptParentRect = frame.rect;

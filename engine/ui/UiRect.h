@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class UiRect : public Component {
+// Final: the frames find a rect by its exact class (see uiframe::RectOn).
+class UiRect final : public Component {
 public:
     // Anchors at the parent's centre, pivot at its own centre, 100 x 100 units. Made and freed, a rect
     // changes the rectangles below its object.
@@ -73,7 +74,7 @@ public:
     void Describe(nlohmann::json& out) const override;
 
 private:
-    friend UiFrame uiframe::OfChild(const UiFrame&, SceneObject&, UiRect*);
+    friend UiFrame uiframe::OfChild(const UiFrame&, SceneObject&, UiRect*, Canvas*);
     // The parent's rectangle (in the parent's space) or nothing when there is no canvas above.
     bool ParentRect(UiBox& out) const;
     // The parent's rectangle kept from the last walk up, when nothing it depended on changed since.
