@@ -195,7 +195,7 @@ TEST(SimWorker, ARunLeavesWhatTheProgramAloneLeaves) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string d = dir.string();
-    // Long enough for a fall's screenshot; the wall clock fixed, so the record's dates agree.
+    // Long enough for a fall's highlight snapshot; the wall clock fixed, so the record's dates agree.
     const std::string game =
         "--headless\t--seed\t4\t--frames\t2400\t--autoplay=0.2\t--clock\t2026-01-02T10:00";
     auto args = [&](const std::string& name) {
@@ -236,6 +236,9 @@ TEST(SimWorker, ARunLeavesWhatTheProgramAloneLeaves) {
         saved.erase(key);
         auto expected = reference;
         expected.erase(key);
+        // The simulator's runs take no highlight snapshots: nobody sees them.
+        EXPECT_FALSE(saved.count("ScreenShot.png"));
+        expected.erase("ScreenShot.png");
         EXPECT_TRUE(saved == expected);
     }
     EXPECT_NE(keys[0], keys[1]);
