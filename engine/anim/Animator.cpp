@@ -330,9 +330,9 @@ int Animator::PickTransition(float prev, float now) const {
 inline void Animator::ApplyPose() {
     const std::vector<AnimationTrack>& tracks = _stateDesc->tracks;
     if (tracks.empty()) return;
-    const int* slots = &_trackSlots[_stateData->firstTrack];
+    uint32_t first = _stateData->firstTrack;
     float t = SampleTime(_time, _stateDesc->loop);
-    for (size_t j = 0; j < tracks.size(); ++j) _binder.Apply(slots[j], tracks[j], t);
+    for (size_t j = 0; j < tracks.size(); ++j) _binder.Apply(_trackSlots[first + j], tracks[j], t);
 }
 
 void Animator::RestorePose(int state) {
