@@ -1,6 +1,8 @@
 #include "content/CostumeScreens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,21 @@ Button* CloseButton(SceneObject* parent, Vec2 pos) {
         bar->Owner()->GetTransform().SetLocalEulerAngles({0, 0, angle});
     }
     return b;
+}
+
+// Pins each child of the window, where it is now, to the window's top edge (those listed) or to its bottom
+// edge, so that a window shortened from the top takes the first down with it and leaves the others.
+void PinToEdges(SceneObject* window, std::initializer_list<const SceneObject*> atTop) {
+    const float half = window->GetComponent<UiRect>()->SizeDelta().y / 2;
+    for (engine::Transform* child : window->GetTransform().Children()) {
+        auto* rect = child->Owner()->GetComponent<UiRect>();
+        if (!rect) continue;
+        const bool top = std::find(atTop.begin(), atTop.end(), child->Owner()) != atTop.end();
+        const Vec2 at = rect->AnchoredPosition();
+        const Vec2 anchor{0.5f, top ? 1.0f : 0.0f};
+        rect->SetAnchors(anchor, anchor);
+        rect->SetAnchoredPosition({at.x, top ? at.y - half : at.y + half});
+    }
 }
 
 // A grey sign in a button's place.
@@ -252,13 +269,14 @@ CostumeUIScrollController* BuildCarousel(engine::Scene& scene, SceneObject* coll
 }
 
 SceneObject* BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
-    Screen s = MakeScreen(scene, "CostumeUI", kCostumeOrder, {1000, 1640});
+    // As wide as the gacha's window, and its top no higher, so that the gacha opened over it covers it.
+    Screen s = MakeScreen(scene, "CostumeUI", kCostumeOrder, {960, 1640});
     SceneObject* w = s.window;
     CostumeUIController::SceneLinks links;
     Label* title = Heading(w, "Title", "Costume_Title", 86, {0, 700}, {700, 130});
     title->SetColor(kInk);
     title->SetOutline(Vec4(0), 0);
-    links.closeButton = CloseButton(w, {410, 730});
+    links.closeButton = CloseButton(w, {390, 730});
 
     // The stage holder: the carousel shows with it, and the model camera with them.
     SceneObject* collection = scene.CreateObject("CostumeCollection");
@@ -307,6 +325,10 @@ SceneObject* BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraS
     Label* mission =
         InkLabel(unlock->Owner(), "unlockMissionText", "Costume_Word_03", 44, {0, 220}, {880, 140}, true);
     links.unlockMissionText = mission->Owner()->GetComponent<LocalizationTextSetting>();
+    // The top comes down the way the gacha's does, the title and close button with it; the rest stays
+    // with the figures on the stage, which the model camera shows in the same place on every screen.
+    PinToEdges(w, {title->Owner(), links.closeButton.Get()->Owner()});
+    KeepBelowCoinRow(w, BelowCoinRowBy::Shortening);
     s.root->AddComponent<CostumeUIController>(links);
     return s.root;
 }

@@ -213,6 +213,7 @@ namespace {
 
 class BelowCoinRow : public engine::Component {
 public:
+    explicit BelowCoinRow(BelowCoinRowBy by) : _by(by) {}
     void Start() override {
         auto* rect = GetComponent<UiRect>();
         auto* canvas = Owner()->GetComponentInParent<engine::Canvas>();
@@ -228,14 +229,26 @@ public:
         const float limit = canvas->Size().y / 2 - inset + kCoinRowY - kCoinPillHeight / 2 - kCoinRowGap;
         const Vec2 at = rect->AnchoredPosition();
         const float top = at.y + rect->SizeDelta().y * (1 - rect->Pivot().y);
-        if (top > limit) rect->SetAnchoredPosition({at.x, at.y - (top - limit)});
+        if (top <= limit) return;
+        const float drop = top - limit;
+        if (_by == BelowCoinRowBy::Lowering) {
+            rect->SetAnchoredPosition({at.x, at.y - drop});
+            return;
+        }
+        // The bottom edge stays: the pivot's share of the lost height comes off the position.
+        const Vec2 size = rect->SizeDelta();
+        rect->SetSizeDelta({size.x, size.y - drop});
+        rect->SetAnchoredPosition({at.x, at.y - drop * rect->Pivot().y});
     }
+
+private:
+    BelowCoinRowBy _by;
 };
 
 }  // namespace
 
-void KeepBelowCoinRow(SceneObject* window) {
-    window->AddComponent<BelowCoinRow>();
+void KeepBelowCoinRow(SceneObject* window, BelowCoinRowBy by) {
+    window->AddComponent<BelowCoinRow>(by);
 }
 
 void RegisterGamePreview(const std::string& name, const std::string& what,

@@ -98,8 +98,10 @@ inline constexpr float kCoinRowGap = 20;
 engine::SceneObject* CoinCounter(engine::SceneObject* parent, engine::SceneObject* hero);
 // Lowers a screen's window (pinned to the middle of its full-screen root) when it starts, as far as its top
 // must go to stay the gap below the coin counter, which a notch or rounded corners push down with the safe
-// area; a window already low enough stays where it is.
-void KeepBelowCoinRow(engine::SceneObject* window);
+// area; a window already low enough stays where it is. Shortening instead brings the top alone down and
+// keeps the bottom edge, for a window whose lower part must stay put (its children pinned to its edges).
+enum class BelowCoinRowBy { Lowering, Shortening };
+void KeepBelowCoinRow(engine::SceneObject* window, BelowCoinRowBy by = BelowCoinRowBy::Lowering);
 
 // Registers a scene to look at a screen in: the game scene past the opening story of a first launch, with
 // a record to show, and whatever addPreview adds to it (a component that opens the screen). what names

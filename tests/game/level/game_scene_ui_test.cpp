@@ -470,25 +470,27 @@ TEST(InGameDisplayLayout, StaysInsideTheSafeAreaAndItsTextsFitInEveryLanguage) {
 
 // The coin counter over the screens it shows on keeps a clear gap above their windows, and stays inside the
 // safe area, on every screen shape; the result window stays inside it too (the gacha's reaches down behind
-// its button bar).
-TEST(InGameDisplayLayout, TheCoinsKeepAGapAboveTheWindowsTheyShowOver) {
+// its button bar). The gacha's window covers the window of the screen it opened over, from a run's end or
+// from the costume screen, so nothing of that screen shows beside it.
+TEST(InGameDisplayLayout, TheCoinsKeepAGapAboveTheWindowsAndTheGachaCoversTheOneBelow) {
+    const auto result = [] { ResultUIController::Instance()->SetOnPopUI(); };
+    const auto gacha = [] { GachaUIController::Instance()->SetOnPopUI(); };
+    const auto title = [] { MainUIController::Instance()->RestartGame(); };
     const struct {
         const char* screen;
         const char* window;
         std::vector<void (*)()> open;
         bool inSafeArea;
+        const char* below;  // the screen whose window this one covers, if any
     } windows[] = {
-        {"the result screen", "ResultUI", {[] { ResultUIController::Instance()->SetOnPopUI(); }}, true},
-        {"the gacha from the result",
+        {"the result screen", "ResultUI", {result}, true, nullptr},
+        {"the gacha from the result", "GachaUI", {result, gacha}, false, "ResultUI"},
+        {"the gacha from the title", "GachaUI", {title, gacha}, false, nullptr},
+        {"the gacha over the costume screen",
          "GachaUI",
-         {[] { ResultUIController::Instance()->SetOnPopUI(); },
-          [] { GachaUIController::Instance()->SetOnPopUI(); }},
-         false},
-        {"the gacha from the title",
-         "GachaUI",
-         {[] { MainUIController::Instance()->RestartGame(); },
-          [] { GachaUIController::Instance()->SetOnPopUI(); }},
-         false},
+         {title, [] { CostumeUIController::Instance()->SetOnPopUI(); }, gacha},
+         false,
+         "CostumeUI"},
     };
     for (const auto& screen : kScreens) {
         engine::SafeArea::Set(screen.safe);
@@ -513,6 +515,11 @@ TEST(InGameDisplayLayout, TheCoinsKeepAGapAboveTheWindowsTheyShowOver) {
                 << where << ": the window sits right below the gap";
             if (w.inSafeArea) {
                 EXPECT_TRUE(Inside(box, screen.safe)) << where;
+            }
+            if (w.below) {
+                const engine::UiBox under =
+                    engine::FindObject(w.below)->Find("Window")->GetComponent<engine::UiRect>()->WindowRect();
+                EXPECT_TRUE(Inside(under, box)) << where << ": the window below shows beside it";
             }
         }
     }
