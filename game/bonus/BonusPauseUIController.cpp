@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/audio/AudioManager.h"
+#include "game/bonus/BonusSceneUIController.h"
 #include "game/bonus/BonusStageController.h"
 #include "game/common/RunLog.h"
 #include "game/level/CameraEffectController.h"
@@ -72,6 +73,7 @@ void BonusPauseUIController::SetOnPopUI() {
     if (CameraEffectController* effects = CameraEffectController::Instance()) effects->BlurOn();
     // Slid away while the screen is up, as the game scene's pause does.
     if (CoinUIDataController* coins = CoinUIDataController::Instance()) coins->HideCoinAnchor(true);
+    if (BonusSceneUIController* ui = BonusSceneUIController::Instance()) ui->HidePauseButton(true);
     _links.bgm.ShowBgm();
     _links.sfx.ShowSfx();
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
@@ -92,6 +94,7 @@ void BonusPauseUIController::CloseUI() {
     _open = false;
     if (CameraEffectController* effects = CameraEffectController::Instance()) effects->BlurOff();
     if (CoinUIDataController* coins = CoinUIDataController::Instance()) coins->HideCoinAnchor(false);
+    if (BonusSceneUIController* ui = BonusSceneUIController::Instance()) ui->HidePauseButton(false);
     if (AndroidBackButtonManager* back = AndroidBackButtonManager::GetSharedInstance())
         back->RemoveBackButtonEvent(BackAction::Of(this, &BonusPauseUIController::BackButtonEvent));
     if (RunLog::Active()) RunLog::Record({{"type", "resume"}, {"scene", "BonusScene"}});

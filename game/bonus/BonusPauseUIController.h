@@ -1,7 +1,8 @@
 #pragma once
 // The bonus stage's pause screen: 0.3 s of real time after it opens the clock stops (time scale 0), and
 // closing it starts the clock again at the stage's 2.5. It offers resume, a second resume button and
-// the music and sound-effect switches, and slides the coin counter away while it is up.
+// the music and sound-effect switches, and slides the coin counter and the pause button away while it is
+// up.
 
 #include "engine/core/Ref.h"
 #include "game/ui/MuteSwitch.h"

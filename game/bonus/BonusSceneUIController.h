@@ -1,8 +1,10 @@
 #pragma once
-// The bonus scene's interface: the coin counter redrawn from the stored total and the pause button.
+// The bonus scene's interface: the coin counter redrawn from the stored total and the pause button, which
+// slides away while the pause screen is up as the game scene's does.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 class Button;
@@ -27,9 +29,16 @@ public:
     // The coin counter and the pause screen exist.
     void Start() override;
 
+    // Slides the pause button above the top of the screen (true) or back, on real time, as the game scene's
+    // in-game bar slides.
+    void HidePauseButton(bool isHide);
+
 private:
     static BonusSceneUIController* _instance;
     SceneLinks _links;
+    // The button's shown height, taken when the scene starts.
+    float _pauseShownY = 0;
+    engine::TweenHandle _pauseSlide;
 };
 
 }  // namespace brisvane

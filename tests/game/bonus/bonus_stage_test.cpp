@@ -2,7 +2,7 @@
 // blocks and its recycling from the pools, the start delay and the countdown in game time, the fall, the
 // coins taken in the grace period, the record update and the return to the game scene with "BonusPlayed",
 // the hero's straight hops, the pause screen's stop of time after 0.3 s of real time and the coin counter
-// sliding away under it, and the camera's fixed height.
+// and the pause button sliding away under it, and the camera's fixed height.
 
 #include <gtest/gtest.h>
 
@@ -477,9 +477,9 @@ TEST(BonusPause, ClosingWithinTheThirdOfASecondCancelsTheStopOfTime) {
     EXPECT_EQ(engine::Time::TimeScale(), 2.5f);
 }
 
-// The coin counter is drawn under the pause screen and, as in the game scene, slides away while the screen
-// is up, however it was opened or closed, and comes back when the stage runs again.
-TEST(BonusPause, TheCoinCounterSlidesAwayUnderThePauseScreen) {
+// The coin counter is drawn under the pause screen and, as in the game scene, it and the pause button slide
+// away while the screen is up, however it was opened or closed, and come back when the stage runs again.
+TEST(BonusPause, TheCoinCounterAndThePauseButtonSlideAwayUnderThePauseScreen) {
     BonusRun run;
     run.RunTo(5.0);
     BonusPauseUIController* pause = BonusPauseUIController::Instance();
@@ -498,6 +498,14 @@ TEST(BonusPause, TheCoinCounterSlidesAwayUnderThePauseScreen) {
         o->GetComponent<engine::Button>()->Click();
     };
     const float shown = counter->GetComponent<engine::UiRect>()->AnchoredPosition().y;
+    SceneObject* button = run.App().ActiveScene().Find("PauseButton");
+    ASSERT_NE(button, nullptr);
+    const auto inSight = [button] {
+        const engine::UiBox box = button->GetComponent<engine::UiRect>()->WindowRect();
+        return button->ActiveInHierarchy() && box.max.y > 0 && box.min.y < engine::Screen::Height() &&
+               box.max.x > 0 && box.min.x < engine::Screen::Width();
+    };
+    ASSERT_TRUE(inSight()) << "the pause button shows while the stage runs";
     const struct {
         const char* step;
         std::function<void()> act;
@@ -515,6 +523,7 @@ TEST(BonusPause, TheCoinCounterSlidesAwayUnderThePauseScreen) {
         EXPECT_FLOAT_EQ(counter->GetComponent<engine::UiRect>()->AnchoredPosition().y,
                         c.open ? shown * CoinUIDataController::kHiddenFactor : shown)
             << c.step;
+        EXPECT_EQ(inSight(), !c.open) << c.step << ": the pause button";
     }
 }
 
