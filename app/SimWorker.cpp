@@ -12,6 +12,20 @@
 #include "engine/render/PngWriter.h"
 
 namespace brisvane {
+namespace {
+bool gInSimRun = false;
+}  // namespace
+
+bool InSimRun() {
+    return gInSimRun;
+}
+
+void EndSimRun(int status) {
+    engine::PngWriter::WaitIdle();
+    std::cout.flush();
+    std::fflush(nullptr);
+    _exit(status);
+}
 
 bool ParseSimRequest(const std::string& line, std::string& log, std::vector<std::string>& args) {
     args.clear();
@@ -51,14 +65,9 @@ int ServeSimRuns(const std::function<int(const std::vector<std::string>&)>& run)
                 dup2(out >= 0 ? out : null, STDOUT_FILENO);
                 dup2(out >= 0 ? out : null, STDERR_FILENO);
                 close(answers);
-                const int status = run(args);
-                // The run's files are whole once its pictures are written and its streams flushed; the
-                // rest (heap, caches, the audio device's thread) the system takes back faster than the
-                // exit handlers would free it one by one.
-                engine::PngWriter::WaitIdle();
-                std::cout.flush();
-                std::fflush(nullptr);
-                _exit(status);
+                gInSimRun = true;
+                // A run that returns (one that ended before its game did) ends here the same way.
+                EndSimRun(run(args));
             }
             int status = 0;
             if (pid < 0) {

@@ -22,6 +22,12 @@ inline constexpr const char* kSimWorkerFlag = "--sim-worker";
 // and gives its exit status. Returns the worker's own exit status.
 int ServeSimRuns(const std::function<int(const std::vector<std::string>&)>& run);
 
+// True in a run forked by the worker.
+bool InSimRun();
+// Ends a forked run with its exit status, once its files are whole (pictures written, streams flushed):
+// the system takes back its objects and memory faster than their destructors would give them back.
+[[noreturn]] void EndSimRun(int status);
+
 // One request line (without its newline) into the log file and the arguments; false when it names no
 // log file.
 bool ParseSimRequest(const std::string& line, std::string& log, std::vector<std::string>& args);

@@ -188,6 +188,13 @@ int RunGame(const std::vector<std::string>& args) {
                 status = 1;
             }
         }
+        // A simulated run's files are whole once the shared stores are closed; its scene and modules are
+        // left to the process's end (nothing they do on the way out is written anywhere).
+        if (brisvane::InSimRun()) {
+            engine::GameServices::CloseShared();
+            engine::Preferences::CloseShared();
+            brisvane::EndSimRun(status);
+        }
     }
     engine::GameServices::CloseShared();
     engine::Preferences::CloseShared();
