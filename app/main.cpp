@@ -15,6 +15,7 @@
 #include "app/SimWorker.h"
 #include "content/Content.h"
 #include "content/ServiceScreens.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/App.h"
@@ -129,6 +130,7 @@ int RunGame(const std::vector<std::string>& args) {
         engine::UiModule ui;
         // Nothing shows a headless game's interface; a scene dump still reports the labels' fitting.
         ui.SetDrawing(!cl->headless || !cl->dumpScene.empty());
+        engine::Animator::SetNothingDrawn(cl->headless && cl->dumpScene.empty());
         app.AddModule(&ui);
         // The window opens before any scene is built, so that layouts see the real screen size.
         std::unique_ptr<engine::Renderer> renderer;

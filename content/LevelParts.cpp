@@ -189,7 +189,9 @@ void AddRippleDrift(engine::SceneObject* object) {
     static const auto controller = Loop(
         "Drift", 6.0f,
         {Track("", TrackProperty::LocalPosition, {{0, Vec3(0)}, {0.5f, {-2.5f, 0.0f, 3.0f}}, {1, Vec3(0)}})});
-    object->AddComponent<engine::Animator>(controller);
+    // The glints move nothing anyone touches or reads: where nothing is drawn they stay still.
+    object->AddComponent<engine::Animator>(controller)
+        ->SetCullingMode(engine::AnimatorCullingMode::CullCompletely);
 }
 
 void AddMonsterMotion(engine::SceneObject* object) {

@@ -25,7 +25,17 @@ int Crossings(float prev, float now, float e, bool loop, bool inclusive) {
     return std::min(count, kMaxEventRepeats);
 }
 
+bool gNothingDrawn = false;
+
 }  // namespace
+
+void Animator::SetNothingDrawn(bool nothingDrawn) {
+    gNothingDrawn = nothingDrawn;
+}
+
+bool Animator::NothingDrawn() {
+    return gNothingDrawn;
+}
 
 Animator::Animator() = default;
 
@@ -213,6 +223,7 @@ void Animator::SetState(int state) {
 }
 
 void Animator::Update() {
+    if (_cullingMode == AnimatorCullingMode::CullCompletely && gNothingDrawn) return;
     Advance(_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 

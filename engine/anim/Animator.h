@@ -30,6 +30,12 @@ struct AnimatorStateInfo {
     bool IsName(std::string_view stateName) const { return AnimatorHash(stateName) == nameHash; }
 };
 
+// Whether an animator ticks while nothing is drawn.
+enum class AnimatorCullingMode : uint8_t {
+    AlwaysAnimate,  // it always ticks (what it moves may be read, collided with or waited for)
+    CullCompletely  // it moves only what is seen: while the program draws no frames it does not tick
+};
+
 class Animator : public Component {
 public:
     using StateCallback = std::function<void(Animator&, const AnimatorStateInfo&)>;
@@ -79,6 +85,12 @@ public:
     void SetSpeed(float speed) { _speed = speed; }
     AnimatorUpdateMode UpdateMode() const { return _updateMode; }
     void SetUpdateMode(AnimatorUpdateMode mode) { _updateMode = mode; }
+    AnimatorCullingMode CullingMode() const { return _cullingMode; }
+    void SetCullingMode(AnimatorCullingMode mode) { _cullingMode = mode; }
+    // The program draws no frames (a headless run without a scene dump): animators that cull completely
+    // stand still. Off by default.
+    static void SetNothingDrawn(bool nothingDrawn);
+    static bool NothingDrawn();
 
     // Callbacks of a named state: when it is entered, on every tick while it is current, when it is left.
     void OnStateEnter(std::string_view state, StateCallback fn);
@@ -145,6 +157,7 @@ private:
     bool _settled = false;
     float _speed = 1;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
+    AnimatorCullingMode _cullingMode = AnimatorCullingMode::AlwaysAnimate;
     bool _bound = false;
     TrackBinder _binder;
     std::vector<int> _trackSlots;

@@ -190,6 +190,31 @@ TEST_F(AnimatorTest, StatesMoveChildrenAndPutThemBackOnExit) {
     EXPECT_NEAR(model->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, CullingCompletelyStandsStillOnlyWhileNothingIsDrawn) {
+    // Idle squashes the model over its first half: whether a frame's tick moved it tells whether it ticked.
+    const struct {
+        AnimatorCullingMode mode;
+        bool nothingDrawn;
+        bool moves;
+    } cases[] = {
+        {AnimatorCullingMode::AlwaysAnimate, false, true},
+        {AnimatorCullingMode::AlwaysAnimate, true, true},
+        {AnimatorCullingMode::CullCompletely, false, true},
+        {AnimatorCullingMode::CullCompletely, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "culling " << static_cast<int>(c.mode) << ", nothing drawn " << c.nothingDrawn);
+        animator->SetCullingMode(c.mode);
+        Animator::SetNothingDrawn(c.nothingDrawn);
+        animator->Play("Idle");
+        model->GetTransform().SetLocalScale(Vec3(1));
+        app.Step(10);
+        EXPECT_EQ(model->GetTransform().LocalScale() != Vec3(1), c.moves);
+    }
+    Animator::SetNothingDrawn(false);
+}
+
 TEST_F(AnimatorTest, PlayFromANormalisedTimeAndSpeed) {
     animator->Play("Jump", -1, 0.5f);
     EXPECT_EQ(State(), "Jump");
