@@ -134,68 +134,42 @@ SceneObject* GreySign(SceneObject* parent, const std::string& name, const std::s
     return sign->Owner();
 }
 
-// Switches the model camera on while anything on the stage shows, and the named piece with its panel.
-class ModelCameraSwitch : public engine::Component {
+// Keeps its object active while anything holds it (the model camera while anything on the stage shows),
+// or, for a hiding switch, out of sight (a piece of the title that a screen window does not reach, the
+// settings button in the top corner: dimmed beside the window it still read as a button).
+class HeldSwitch : public engine::Component {
 public:
-    void Acquire() {
-        if (++_users == 1) Owner()->SetActive(true);
+    explicit HeldSwitch(bool activeWhileHeld) : _activeWhileHeld(activeWhileHeld) {}
+    void Hold() {
+        if (++_holders == 1) Owner()->SetActive(_activeWhileHeld);
     }
-    void Release() {
-        if (_users > 0 && --_users == 0) Owner()->SetActive(false);
+    void Let() {
+        if (_holders > 0 && --_holders == 0) Owner()->SetActive(!_activeWhileHeld);
     }
 
 private:
-    int _users = 0;
+    bool _activeWhileHeld;
+    int _holders = 0;
 };
 
-// Shows a stage piece while this object is active (a panel, or the carousel's holder).
-class StageUser : public engine::Component {
+// Holds the switch while this object is active (a panel, the carousel's holder, a screen's root), and
+// shows the piece it names with it.
+class SwitchHolder : public engine::Component {
 public:
-    StageUser(engine::Ref<ModelCameraSwitch> camera, engine::Ref<SceneObject> piece)
-        : _camera(camera), _piece(piece) {}
+    explicit SwitchHolder(engine::Ref<HeldSwitch> held, engine::Ref<SceneObject> piece = {})
+        : _held(held), _piece(piece) {}
     void OnEnable() override {
         if (SceneObject* p = _piece.Get()) p->SetActive(true);
-        if (ModelCameraSwitch* c = _camera.Get()) c->Acquire();
+        if (HeldSwitch* h = _held.Get()) h->Hold();
     }
     void OnDisable() override {
         if (SceneObject* p = _piece.Get()) p->SetActive(false);
-        if (ModelCameraSwitch* c = _camera.Get()) c->Release();
+        if (HeldSwitch* h = _held.Get()) h->Let();
     }
 
 private:
-    engine::Ref<ModelCameraSwitch> _camera;
+    engine::Ref<HeldSwitch> _held;
     engine::Ref<SceneObject> _piece;
-};
-
-// Keeps a piece of the title that a screen window does not reach (the settings button in the top corner)
-// out of sight while any screen that covers the title shows: dimmed beside the window it still read as a
-// button.
-class HiddenWhileCovered : public engine::Component {
-public:
-    void Cover() {
-        if (++_covers == 1) Owner()->SetActive(false);
-    }
-    void Uncover() {
-        if (_covers > 0 && --_covers == 0) Owner()->SetActive(true);
-    }
-
-private:
-    int _covers = 0;
-};
-
-// Covers the piece while this object (a screen's root) is active.
-class Covering : public engine::Component {
-public:
-    explicit Covering(engine::Ref<HiddenWhileCovered> piece) : _piece(piece) {}
-    void OnEnable() override {
-        if (HiddenWhileCovered* p = _piece.Get()) p->Cover();
-    }
-    void OnDisable() override {
-        if (HiddenWhileCovered* p = _piece.Get()) p->Uncover();
-    }
-
-private:
-    engine::Ref<HiddenWhileCovered> _piece;
 };
 
 engine::AnimationTrack Track(std::string path, engine::TrackProperty property,
@@ -211,7 +185,7 @@ engine::AnimationTrack Track(std::string path, engine::TrackProperty property,
 
 // ---- the model camera ----
 
-ModelCameraSwitch* BuildModelCamera(engine::Scene& scene) {
+HeldSwitch* BuildModelCamera(engine::Scene& scene) {
     if (SceneObject* main = scene.Find("Main Camera"))
         if (auto* camera = main->GetComponent<engine::Camera>())
             camera->SetCullingMask(camera->CullingMask() & ~(1u << kModelLayer));
@@ -225,7 +199,7 @@ ModelCameraSwitch* BuildModelCamera(engine::Scene& scene) {
     camera->SetCullingMask(1u << kModelLayer);
     camera->SetDrawOverCanvases(kGachaOrder);
     camera->SetDepth(10);
-    auto* sw = o->AddComponent<ModelCameraSwitch>();
+    auto* sw = o->AddComponent<HeldSwitch>(true);
     o->SetActive(false);
     return sw;
 }
@@ -268,7 +242,7 @@ CostumeUIScrollController* BuildCarousel(engine::Scene& scene, SceneObject* coll
     return collection->AddComponent<CostumeUIScrollController>(links);
 }
 
-SceneObject* BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
+SceneObject* BuildCostumeScreen(engine::Scene& scene, HeldSwitch* cameraSwitch) {
     // As wide as the gacha's window, and its top no higher, so that the gacha opened over it covers it.
     Screen s = MakeScreen(scene, "CostumeUI", kCostumeOrder, {960, 1640});
     SceneObject* w = s.window;
@@ -283,8 +257,7 @@ SceneObject* BuildCostumeScreen(engine::Scene& scene, ModelCameraSwitch* cameraS
     collection->GetTransform().SetPosition(kStage);
     CostumeUIScrollController* carousel =
         BuildCarousel(scene, collection, cameraSwitch->Owner()->GetComponent<engine::Camera>());
-    collection->AddComponent<StageUser>(engine::Ref<ModelCameraSwitch>(cameraSwitch),
-                                        engine::Ref<SceneObject>());
+    collection->AddComponent<SwitchHolder>(engine::Ref<HeldSwitch>(cameraSwitch));
     OnModelLayer(collection);
     collection->SetActive(false);
     links.costumeCollection = collection;
@@ -435,7 +408,7 @@ SceneObject* CoinBurst(SceneObject* parent, engine::ClipPlayer*& clips) {
     return burst->Owner();
 }
 
-SceneObject* BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
+SceneObject* BuildGacha(engine::Scene& scene, HeldSwitch* cameraSwitch) {
     // Tall enough to stand behind the button bar at the bottom of the screen; its top stays the gap below
     // the coin counter's row, so the coins the draw costs stay in sight.
     Screen s = MakeScreen(scene, "GachaUI", kGachaOrder, {960, 1620});
@@ -497,8 +470,8 @@ SceneObject* BuildGacha(engine::Scene& scene, ModelCameraSwitch* cameraSwitch) {
     NoShadows(stage);
     OnModelLayer(stage);
     stage->SetActive(false);
-    s.root->AddComponent<StageUser>(engine::Ref<ModelCameraSwitch>(cameraSwitch),
-                                    engine::Ref<SceneObject>(stage));
+    s.root->AddComponent<SwitchHolder>(engine::Ref<HeldSwitch>(cameraSwitch),
+                                       engine::Ref<SceneObject>(stage));
     s.root->AddComponent<GachaUIController>(links);
     return s.root;
 }
@@ -575,13 +548,13 @@ void RegisterPreview(const std::string& name, CostumePreview::Show show) {
 }  // namespace
 
 void BuildCostumeScreens(engine::Scene& scene, SceneObject* titleCorner) {
-    ModelCameraSwitch* cameraSwitch = BuildModelCamera(scene);
+    HeldSwitch* cameraSwitch = BuildModelCamera(scene);
     SceneObject* costumes = BuildCostumeScreen(scene, cameraSwitch);
     SceneObject* gacha = BuildGacha(scene, cameraSwitch);
     BuildOwnedPopup(scene);
     if (!titleCorner) return;
-    engine::Ref<HiddenWhileCovered> corner(titleCorner->AddComponent<HiddenWhileCovered>());
-    for (SceneObject* root : {costumes, gacha}) root->AddComponent<Covering>(corner);
+    engine::Ref<HeldSwitch> corner(titleCorner->AddComponent<HeldSwitch>(false));
+    for (SceneObject* root : {costumes, gacha}) root->AddComponent<SwitchHolder>(corner);
 }
 
 void RegisterCostumePreviews() {

@@ -33,10 +33,6 @@ void Animator::SetNothingDrawn(bool nothingDrawn) {
     gNothingDrawn = nothingDrawn;
 }
 
-bool Animator::NothingDrawn() {
-    return gNothingDrawn;
-}
-
 Animator::Animator() = default;
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) {

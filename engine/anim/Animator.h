@@ -90,7 +90,6 @@ public:
     // The program draws no frames (a headless run without a scene dump): animators that cull completely
     // stand still. Off by default.
     static void SetNothingDrawn(bool nothingDrawn);
-    static bool NothingDrawn();
 
     // Callbacks of a named state: when it is entered, on every tick while it is current, when it is left.
     void OnStateEnter(std::string_view state, StateCallback fn);

@@ -2,6 +2,7 @@
 // Behaviour attached to a scene object. The engine calls the lifecycle callbacks below; a component
 // pays per frame only for the callbacks it overrides.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -106,20 +107,39 @@ private:
     std::vector<uint64_t> _invokes;
 };
 
+// What code works out about a component's concrete class, remembered per class: learn(c) runs the first
+// time a class is met in its slot (and again when another class pushed it out), and the answer is kept for
+// every later component of that class. Slots entries a thread, chosen by the class's identity; Tag keeps
+// apart memos that would otherwise share a table.
+template <class Info, class Tag, std::size_t Slots = 256, class Learn>
+const Info& PerClass(Component* c, Learn&& learn) {
+    static_assert((Slots & (Slots - 1)) == 0 && Slots > 1, "a power of two");
+    struct Entry {
+        const std::type_info* type = nullptr;
+        Info info{};
+    };
+    thread_local Entry memo[Slots];
+    const std::type_info* type = &typeid(*c);
+    constexpr int kShift = 64 - std::countr_zero(Slots);
+    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> kShift];
+    if (e.type != type) [[unlikely]] {
+        e.info = learn(c);
+        e.type = type;
+    }
+    return e.info;
+}
+
 namespace detail {
 // One concrete class met by ComponentCast<T>: whether it converts to T, and the offset of T in it.
 struct CastEntry {
-    const std::type_info* type = nullptr;
     std::ptrdiff_t offset = 0;
     bool converts = false;
 };
 // The slow path, kept out of line so that the look-up itself stays a few instructions.
 template <class T>
-[[gnu::noinline]] void LearnCast(Component* c, const std::type_info* type, CastEntry& e) {
+[[gnu::noinline]] CastEntry LearnCast(Component* c) {
     T* t = dynamic_cast<T*>(c);
-    e.type = type;
-    e.converts = t != nullptr;
-    e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+    return {t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
 }
 }  // namespace detail
 
@@ -133,10 +153,7 @@ T* ComponentCast(Component* c) {
         return c;
     } else {
         if (!c) return nullptr;
-        thread_local detail::CastEntry cache[32];
-        const std::type_info* type = &typeid(*c);
-        detail::CastEntry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
-        if (e.type != type) detail::LearnCast<T>(c, type, e);
+        const detail::CastEntry& e = PerClass<detail::CastEntry, T, 32>(c, detail::LearnCast<T>);
         return e.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
     }
 }

@@ -30,20 +30,12 @@ uint64_t gRectEpoch = 1;
 enum class FrameClass : uint8_t { Other, Canvas, Rect };
 
 FrameClass ClassOf(const Component& c) {
-    struct Entry {
-        const std::type_info* type = nullptr;
-        FrameClass kind = FrameClass::Other;
-    };
-    thread_local Entry memo[256];
-    const std::type_info& type = typeid(c);
-    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (e.type != &type) {
-        e.type = &type;
-        e.kind = type == typeid(Canvas)   ? FrameClass::Canvas
-                 : type == typeid(UiRect) ? FrameClass::Rect
-                                          : FrameClass::Other;
-    }
-    return e.kind;
+    return PerClass<FrameClass, FrameClass>(const_cast<Component*>(&c), [](Component* k) {
+        const std::type_info& type = typeid(*k);
+        return type == typeid(Canvas)   ? FrameClass::Canvas
+               : type == typeid(UiRect) ? FrameClass::Rect
+                                        : FrameClass::Other;
+    });
 }
 
 // The object's first component of the class that is not being freed, as GetComponent finds it.

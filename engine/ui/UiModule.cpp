@@ -44,22 +44,17 @@ void DrawTree(SceneObject& o, const UiFrame& f, UiDrawList& list) {
 // its graphic part lies (-1: none). Every element of every screen is asked each test, and the cast
 // look-up's shared table could make a screen's classes push each other out.
 struct PointerClass {
-    const std::type_info* type = nullptr;
     bool playArea = false;
     std::ptrdiff_t graphic = -1;
 };
 
 const PointerClass& PointerClassOf(Component* c) {
-    thread_local PointerClass memo[256];
-    const std::type_info& type = typeid(*c);
-    PointerClass& e = memo[(reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (e.type != &type) {
+    return PerClass<PointerClass, PointerClass>(c, [](Component* k) {
         // The engine's components use no virtual inheritance: a class's graphic sits at one offset.
-        auto* g = dynamic_cast<Graphic*>(c);
-        e = PointerClass{&type, dynamic_cast<PlayArea*>(c) != nullptr,
-                         g ? reinterpret_cast<char*>(g) - reinterpret_cast<char*>(c) : -1};
-    }
-    return e;
+        auto* g = dynamic_cast<Graphic*>(k);
+        return PointerClass{dynamic_cast<PlayArea*>(k) != nullptr,
+                            g ? reinterpret_cast<char*>(g) - reinterpret_cast<char*>(k) : -1};
+    });
 }
 
 bool TakesPointer(const SceneObject& o) {

@@ -4,7 +4,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiRect.h"
-#include "engine/ui/UiTweens.h"
 #include "game/bonus/BonusPauseUIController.h"
 #include "game/rewards/CoinUIDataController.h"
 #include "game/ui/MainUIController.h"
@@ -37,12 +36,10 @@ void BonusSceneUIController::HidePauseButton(bool isHide) {
     auto* rect = pause ? pause->Owner()->GetComponent<engine::UiRect>() : nullptr;
     if (!rect) return;
     _pauseSlide.Kill();
-    // Real time: the pause screen stops the clock while the button is still on its way.
-    _pauseSlide = engine::UiTweens::AnchoredPositionY(
-                      rect, isHide ? _pauseShownY * MainUIController::kHiddenFactor : _pauseShownY,
-                      MainUIController::kSlideTime)
-                      .SetEase(engine::Ease::InOutBack)
-                      .SetIgnoreTimeScale(true);
+    // The game scene's slide, on real time: the pause screen stops the clock while the button is still
+    // on its way.
+    _pauseSlide =
+        MainUIController::Slide(rect, isHide ? _pauseShownY * MainUIController::kHiddenFactor : _pauseShownY);
 }
 
 }  // namespace brisvane

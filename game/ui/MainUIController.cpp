@@ -94,15 +94,16 @@ void MainUIController::PlayButtonSound() {
         audio->PlaySimpleSound(kButtonSound, 1, false);
 }
 
-void MainUIController::Slide(engine::UiRect* rect, float to, std::function<void()> then) {
+engine::TweenHandle MainUIController::Slide(engine::UiRect* rect, float to, std::function<void()> then) {
     if (!rect) {
         if (then) then();
-        return;
+        return {};
     }
     engine::TweenHandle t = engine::UiTweens::AnchoredPositionY(rect, to, kSlideTime);
     // Interface slides last their stated real time whatever the game's clock does.
     t.SetEase(engine::Ease::InOutBack).SetIgnoreTimeScale(true);
     if (then) t.OnComplete(std::move(then));
+    return t;
 }
 
 void MainUIController::TouchToStart() {

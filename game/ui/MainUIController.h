@@ -75,9 +75,11 @@ public:
     bool PipwenPanelOpen() const;
     // Tweens started by HideInGameUI so far (a bar already in place starts none).
     int GetInGameTweenCount() const { return _inGameTweens; }
+    // Slides an interface part to the height to in kSlideTime of real time, whatever the game's clock
+    // does; then runs when it arrives (at once when there is nothing to slide).
+    static engine::TweenHandle Slide(engine::UiRect* rect, float to, std::function<void()> then = {});
 
 private:
-    void Slide(engine::UiRect* rect, float to, std::function<void()> then = {});
     void PlayButtonSound();
     static MainUIController* _instance;
     SceneLinks _links;
